@@ -1,0 +1,58 @@
+#pragma once
+// What the plotting needs of a chart: two series, title lines, the legend and
+// the left axis. The window implements it over its plot widget; the in-memory
+// chart serves the command-line tool and the tests.
+#include <cstddef>
+#include <string>
+
+#include "engine/errors.h"
+
+ZEPHAL_EXCEPTION_CLASS(EChartError, Exception);
+
+inline constexpr const char* kAxisMinimumMessage = "Axis Minimum Value must be <= Maximum";
+inline constexpr const char* kAxisMaximumMessage = "Axis Maximum Value must be >= Minimum";
+
+class TChartSeries {
+ public:
+  virtual ~TChartSeries() = default;
+  virtual void Clear() = 0;
+  // Room for count more points, so a long sampling run allocates once.
+  virtual void Reserve(std::size_t count) = 0;
+  // Appends after the points already there; points keep insertion order.
+  virtual void AddXY(double x, double y) = 0;
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual void SetShowInLegend(bool show) = 0;
+};
+
+class TChart {
+ public:
+  virtual ~TChart() = default;
+
+  // index 0 is Series1, 1 is Series2.
+  virtual TChartSeries& Series(int index) = 0;
+  virtual void ClearTitle() = 0;
+  virtual void AddTitleLine(const std::string& line) = 0;
+  virtual void SetLegendVisible(bool visible) = 0;
+  virtual void SetLeftAxisAutomatic(bool automatic) = 0;
+
+  // Fixed bounds set as one pair: refused only when minimum > maximum.
+  void SetLeftAxisMinMax(double minimum, double maximum) {
+    if (minimum > maximum) throw EChartError(kAxisMinimumMessage);
+    DoSetLeftAxisRange(minimum, maximum);
+  }
+  // Single bounds, each checked against the other bound in force.
+  void SetLeftAxisMinimum(double minimum) {
+    if (minimum > LeftAxisMaximum()) throw EChartError(kAxisMinimumMessage);
+    DoSetLeftAxisRange(minimum, LeftAxisMaximum());
+  }
+  void SetLeftAxisMaximum(double maximum) {
+    if (maximum < LeftAxisMinimum()) throw EChartError(kAxisMaximumMessage);
+    DoSetLeftAxisRange(LeftAxisMinimum(), maximum);
+  }
+  // The bounds in force: the fixed ones, or those computed from the data.
+  virtual double LeftAxisMinimum() const = 0;
+  virtual double LeftAxisMaximum() const = 0;
+
+ protected:
+  virtual void DoSetLeftAxisRange(double minimum, double maximum) = 0;
+};

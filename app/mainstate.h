@@ -1,0 +1,57 @@
+#pragma once
+// The main window's state and the logic of its commands, without any widget:
+// the window, the command-line tool and the tests all drive this class.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/chart.h"
+#include "app/expression.h"
+#include "app/userdialogs.h"
+#include "engine/component.h"
+#include "engine/parser.h"
+
+inline constexpr const char* kProgramTitle = "Zephal V1.3";
+
+class TMainState : public TComponent {
+ public:
+  TMainState(TComponent* owner, TChart& chart, TUserDialogs& dialogs);
+  ~TMainState() override;
+
+  // Start-up: parsers and definitions, "None", the program folder made current,
+  // "default.grf" from it loaded when present.
+  void Initialize(const std::string& programFolder);
+
+  void RecomputeChart();
+  void PlotSeries(TExpression& definition, TChartSeries& series);
+
+  void LoadChart(const std::string& fileName);
+  void SaveChart(const std::string& fileName);
+  void ReadSeries(TExpression& definition);   // from FIni, see chartfile.cpp
+  void WriteSeries(TExpression& definition);
+  bool QuerySave();
+
+  // File commands.
+  void New();
+  void Open();
+  void Save();
+  void SaveAs();
+  bool CloseQuery() { return QuerySave(); }
+
+  // OK in a series dialog: Modified, then readFromDialog (may raise), then recompute.
+  void SeriesAccepted(TExpression& definition, const std::function<void()>& readFromDialog);
+
+  std::string FileName;
+  std::string ChartFolder;
+  std::string ProgramTitle = kProgramTitle;
+  TExParser* XParser = nullptr;  // owned as components of this state
+  TExParser* YParser = nullptr;
+  std::unique_ptr<TExpression> Definition1;
+  std::unique_ptr<TExpression> Definition2;
+  bool Modified = false;
+  // The window caption: ProgramTitle alone until the first New, load or save.
+  std::string Caption = kProgramTitle;
+
+  TChart& Chart;
+  TUserDialogs& Dialogs;
+};

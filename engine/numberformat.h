@@ -1,0 +1,26 @@
+#pragma once
+// The process-wide number-format setting: the decimal and thousands separators
+// of the user's locale. The window reads them from the locale at start; tests and
+// the command-line tool set them. Chart files, dialogs and expression literals
+// written with PascalNumberformat off all go through this one setting.
+#include <string>
+#include <string_view>
+
+#include "extended.h"
+
+struct TFormatSettings {
+  char DecimalSeparator = '.';
+  char ThousandSeparator = ',';
+};
+
+TFormatSettings& FormatSettings();
+
+// The number text conversion: optional blanks, an optional sign, digits with at
+// most one decimal separator (at least one digit or the separator), then
+// optionally E/e with an optional sign and digits (missing digits count as
+// exponent 0), then optional blanks and nothing else. Values beyond the Extended
+// range fail. Returns false on failure and leaves value unchanged.
+bool TryTextToExtended(std::string_view text, Extended& value, char decimalSeparator);
+inline bool TryTextToExtended(std::string_view text, Extended& value) {
+  return TryTextToExtended(text, value, FormatSettings().DecimalSeparator);
+}
