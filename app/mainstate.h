@@ -12,6 +12,14 @@
 #include "engine/parser.h"
 
 inline constexpr const char* kProgramTitle = "Zephal V1.3";
+// FileName before anything is loaded or saved, and after New.
+inline constexpr const char* kNoFileName = "None";
+inline constexpr const char* kNewFileName = "New";
+inline constexpr const char* kCaptionSeparator = " - Current chart: ";
+inline constexpr const char* kStartupChartName = "default.grf";
+inline constexpr const char* kNotYetNamedMessage = "Not yet named, use 'Save as...' to assign a name ";
+
+class TIniFile;
 
 class TMainState : public TComponent {
  public:
@@ -54,4 +62,11 @@ class TMainState : public TComponent {
 
   TChart& Chart;
   TUserDialogs& Dialogs;
+
+  // Whether FileName is one of the placeholders, not a file.
+  bool Unnamed() const;
+
+ private:
+  void UpdateCaption();
+  TIniFile* FIni = nullptr;  // the chart file while LoadChart or SaveChart runs
 };

@@ -1,0 +1,120 @@
+// The definition text analysis: the X and Y parser texts of a curve.
+#include "app/expression.h"
+
+#include <cstring>
+
+#include "app/numtext.h"
+#include "app/userdialogs.h"
+
+TExpression::TExpression(std::string name, TUserDialogs& dialogs) : Name(std::move(name)), FDialogs(dialogs) {}
+
+namespace {
+
+// The operand delimiters beside which a letter stands alone. The comma counts,
+// so a letter that is an argument of a two-argument call is substituted too.
+bool IsDelimiter(char c) { return c != 0 && std::strchr("()*+-/^,", c) != nullptr; }
+
+bool IsStandalone(const std::string& text, std::size_t i) {
+  if (text[i] < 'A' || text[i] > 'Z') return false;
+  const bool leftOk = i == 0 || IsDelimiter(text[i - 1]);
+  const bool rightOk = i + 1 == text.size() || IsDelimiter(text[i + 1]);
+  return leftOk && rightOk;
+}
+
+// Degree mode for one function: every "NAME(" not preceded by "ARC" gets the
+// factor around its whole argument, up to the ")" that closes its "(".
+void WrapArguments(std::string& text, const char* name) {
+  const std::string pattern = std::string(name) + "(";
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(pattern, from)) != std::string::npos;) {
+    from = at + pattern.size();
+    if (at >= 3 && text.compare(at - 3, 3, "ARC") == 0) continue;
+    const std::size_t open = at + pattern.size() - 1;
+    std::size_t close = text.size();
+    int depth = 0;
+    for (std::size_t j = open + 1; j < text.size(); ++j) {
+      if (text[j] == '(') {
+        ++depth;
+      } else if (text[j] == ')') {
+        if (depth == 0) {
+          close = j;
+          break;
+        }
+        --depth;
+      }
+    }
+    text.insert(close, ")");
+    text.insert(open + 1, kDegreeFactor);
+    // Go on inside the argument: nested calls are converted in their turn.
+  }
+}
+
+}  // namespace
+
+char TExpression::FindIndependentVar(const std::string& text) const {
+  const std::string upper = UpperCase(text);
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    if (IsStandalone(upper, i) && FindConstant(upper[i]) == nullptr) return upper[i];
+  }
+  return ' ';
+}
+
+void TExpression::SubstituteVars(std::string& text, char replacement) const {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsStandalone(text, i)) continue;
+    const TConstObj* constant = FindConstant(text[i]);
+    text[i] = constant != nullptr ? constant->ParserVar : replacement;
+  }
+}
+
+void TExpression::ConvertAngles(std::string& text) const {
+  if (AnglesInDegrees) {
+    WrapArguments(text, "SIN");
+    WrapArguments(text, "COS");
+  }
+  text = UpperCase(text);
+}
+
+void TExpression::ParseExpression(const std::string& text) {
+  XText.clear();
+  YText.clear();
+  ExpressionText = TrimControls(text);
+  std::string s = RemoveBlanks(UpperCase(text));
+  if (s.empty()) return;
+
+  char xLetter = ' ';
+  char yLetter = ' ';
+  Invalid = false;
+  if (s.size() >= 2 && s[1] == '=') {
+    if (s[0] == 'X') {
+      const std::size_t semicolon = s.find(';');
+      if (semicolon != std::string::npos) {
+        XText = s.substr(2, semicolon - 2);
+        s.erase(0, semicolon + 1);
+      } else {
+        FDialogs.ShowMessage(kXNeedsYMessage);
+        Invalid = true;
+      }
+    }
+    s = TrimControls(s);
+    if (s.size() >= 2 && s[0] == 'Y' && s[1] == '=') YText = s.substr(2);
+  } else {
+    YText = s;
+  }
+
+  if (!Invalid) {
+    if (!XText.empty()) {
+      xLetter = FindIndependentVar(XText);
+      ConvertAngles(XText);
+    }
+    yLetter = FindIndependentVar(YText);
+    ConvertAngles(YText);
+  }
+  if (xLetter != ' ' && xLetter != yLetter) {
+    FDialogs.ShowMessage(kSameParameterMessage);
+    Invalid = true;
+  }
+  if (XText.empty()) XText = "T";
+  SubstituteVars(XText, 'T');
+  SubstituteVars(YText, 'T');
+}

@@ -1,0 +1,78 @@
+#include "app/mainstate.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+TMainState::TMainState(TComponent* owner, TChart& chart, TUserDialogs& dialogs)
+    : TComponent(owner), Chart(chart), Dialogs(dialogs) {}
+
+TMainState::~TMainState() = default;
+
+void TMainState::Initialize(const std::string& programFolder) {
+  XParser = new TExParser(this);
+  YParser = new TExParser(this);
+  Definition1 = std::make_unique<TExpression>("Expression1", Dialogs);
+  Definition2 = std::make_unique<TExpression>("expression2", Dialogs);
+  FileName = kNoFileName;
+  ChartFolder = programFolder;
+  if (!ChartFolder.empty() && ChartFolder.back() != '/') ChartFolder += '/';
+  // Bare chart names then resolve beside the program; a folder that cannot be
+  // entered leaves the current directory as it is.
+  if (!ChartFolder.empty()) {
+    [[maybe_unused]] const int entered = chdir(ChartFolder.c_str());
+  }
+  ProgramTitle = kProgramTitle;
+  const std::string startup = ChartFolder + kStartupChartName;
+  struct stat info {};
+  if (stat(startup.c_str(), &info) == 0 && S_ISREG(info.st_mode)) LoadChart(startup);
+}
+
+bool TMainState::Unnamed() const { return FileName == kNoFileName || FileName == kNewFileName; }
+
+void TMainState::UpdateCaption() {
+  const std::size_t slash = FileName.rfind('/');
+  Caption = ProgramTitle + kCaptionSeparator + (slash == std::string::npos ? FileName : FileName.substr(slash + 1));
+}
+
+void TMainState::New() {
+  if (!QuerySave()) return;
+  FileName = kNewFileName;
+  Chart.Series(0).Clear();
+  Chart.Series(1).Clear();
+  Modified = false;
+  for (TExpression* definition : {Definition1.get(), Definition2.get()}) {
+    definition->AutoScale = true;
+    Dialogs.ResetExpressionDialog();
+  }
+  Chart.ClearTitle();
+  Chart.Series(0).SetShowInLegend(false);
+  UpdateCaption();
+}
+
+void TMainState::Open() {
+  if (!QuerySave()) return;
+  std::string fileName;
+  if (!Dialogs.OpenFileName(ChartFolder, fileName)) return;
+  LoadChart(fileName);
+}
+
+void TMainState::Save() {
+  if (Unnamed()) {
+    Dialogs.ShowMessage(kNotYetNamedMessage);
+    return;
+  }
+  SaveChart(FileName);
+}
+
+void TMainState::SaveAs() {
+  std::string fileName;
+  if (!Dialogs.SaveFileName(fileName)) return;
+  FileName = fileName;
+  SaveChart(fileName);
+}
+
+void TMainState::SeriesAccepted(TExpression& /*definition*/, const std::function<void()>& readFromDialog) {
+  Modified = true;
+  readFromDialog();
+  RecomputeChart();
+}

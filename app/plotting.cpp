@@ -1,0 +1,57 @@
+// Filling the chart from the two curve definitions.
+#include <cfloat>
+#include <cmath>
+
+#include "app/mainstate.h"
+
+void TMainState::RecomputeChart() {
+  if (!Definition2->Defined) Definition2->Title.clear();
+  Chart.SetLegendVisible(!Definition1->Title.empty() || !Definition2->Title.empty());
+  Chart.Series(0).Clear();
+  Chart.Series(1).Clear();
+  Chart.ClearTitle();
+  PlotSeries(*Definition1, Chart.Series(0));
+  PlotSeries(*Definition2, Chart.Series(1));
+}
+
+// The parser's value in the 64-bit coordinate; one beyond its range overflows
+// rather than putting an infinity into the chart.
+static double Coordinate(Extended value) {
+  if (std::fabs(value) > static_cast<Extended>(DBL_MAX)) RaiseOverflow();
+  return static_cast<double>(value);
+}
+
+void TMainState::PlotSeries(TExpression& definition, TChartSeries& series) {
+  series.SetShowInLegend(false);
+  if (!definition.Defined || definition.Invalid || definition.ExpressionText.empty()) return;
+
+  XParser->SetExpression(definition.XText);
+  YParser->SetExpression(definition.YText);
+  series.SetTitle(definition.Title);
+  series.SetShowInLegend(true);
+  Chart.AddTitleLine("Plot of " + definition.ExpressionText);
+  if (!definition.ConstantText.empty()) Chart.AddTitleLine("Constants: " + definition.ConstantText);
+  if (definition.AutoScale) {
+    Chart.SetLeftAxisAutomatic(true);
+  } else {
+    Chart.SetLeftAxisAutomatic(false);
+    Chart.SetLeftAxisMinMax(definition.LeftScaleMin, definition.LeftScaleMax);
+  }
+  definition.TransferConstants(*XParser, *YParser);
+
+  const int count = definition.NbrPoints;
+  if (count <= 0) return;
+  series.Reserve(static_cast<std::size_t>(count));
+  // Each t from k itself, so no rounding piles up and the range ends exactly at MaxV.
+  const double minV = definition.MinV;
+  const double range = definition.MaxV - definition.MinV;
+  const int last = count - 1;
+  for (int k = 0; k < count; ++k) {
+    const double t = k == 0 ? minV : k == last ? definition.MaxV : minV + (k * range) / last;
+    XParser->SetT(t);
+    const double x = Coordinate(XParser->Value());
+    YParser->SetT(t);
+    const double y = Coordinate(YParser->Value());
+    series.AddXY(x, y);
+  }
+}
