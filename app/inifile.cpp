@@ -198,14 +198,16 @@ void TIniFile::UpdateFile() {
   const auto fail = [this]() { throw EIniFileException(FormatText(kUnableToWriteMessage, FFileName)); };
   if (FFileName.empty()) fail();
 
-  // rename() would replace a read-only file, so its own write permission decides.
+  // rename() would replace a read-only file, so its own write permission decides;
+  // a file nobody may write stays read-only for the superuser too.
   mode_t mode = 0666;
   struct stat info {};
   const bool exists = stat(FFileName.c_str(), &info) == 0;
   if (exists) {
     if (!S_ISREG(info.st_mode) || access(FFileName.c_str(), W_OK) != 0) fail();
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail();
     // Replacing a file that could not be read would lose its other contents.
-    if (!FLoaded) fail();
+    if (!FLoaded && !FWritten) fail();
     mode = info.st_mode & 07777;
   } else {
     const mode_t mask = umask(0);
@@ -231,4 +233,5 @@ void TIniFile::UpdateFile() {
     unlink(temporary.c_str());
     fail();
   }
+  FWritten = true;
 }

@@ -54,5 +54,6 @@ class TIniFile {
 
   std::string FFileName;
   bool FLoaded = false;
+  bool FWritten = false;  // the file on disk is this image
   std::vector<std::string> FLines;
 };
