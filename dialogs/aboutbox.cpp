@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kFeedbackLine = QStringLiteral("Comments and ideas are welcome at zephal@example.org");
+const QString kFeedbackLine = QStringLiteral("Comments welcome: zephal@example.org");
 
 QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
   auto* label = new QLabel(text, parent);
