@@ -33,6 +33,11 @@ QImage AboutPicture() {
   return DecodeJpeg(file.readAll());
 }
 
+QIcon ZephalIcon() {
+  InitResources();
+  return QIcon(QStringLiteral(":/zephal/zephal.png"));
+}
+
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QStringLiteral("About"));

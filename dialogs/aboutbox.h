@@ -1,6 +1,7 @@
 #pragma once
 // The about box: name, version, picture, copyright notice and feedback line.
 #include <QDialog>
+#include <QIcon>
 #include <QImage>
 
 class QFrame;
@@ -34,3 +35,6 @@ class TAboutBox : public QDialog {
 // The about picture, 358 by 480 pixels, decoded from the JPEG compiled into
 // the program. A null image when the data cannot be decoded.
 QImage AboutPicture();
+
+// The program's icon for its windows (the same rose as the desktop entry's).
+QIcon ZephalIcon();

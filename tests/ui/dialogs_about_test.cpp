@@ -30,6 +30,10 @@ TEST(AboutBoxTest, PictureIsDecodedFromTheCompiledInJpeg) {
   ExpectColourNear(picture, 228, 420, smallRose);  // the tip of the small rose's petal at angle 0
 }
 
+TEST(AboutBoxTest, WindowIconIsCompiledIn) {
+  EXPECT_EQ(ZephalIcon().pixmap(64, 64).size(), QSize(64, 64));
+}
+
 TEST(AboutBoxTest, DecodingRefusesWhatIsNoJpeg) {
   EXPECT_TRUE(DecodeJpeg(QByteArray()).isNull());
   EXPECT_TRUE(DecodeJpeg(QByteArray("not a picture at all")).isNull());
