@@ -8,12 +8,17 @@ TMainState::TMainState(TComponent* owner, TChart& chart, TUserDialogs& dialogs)
 
 TMainState::~TMainState() = default;
 
-void TMainState::Initialize(const std::string& programFolder) {
+void TMainState::InitializeParts() {
   XParser = new TExParser(this);
   YParser = new TExParser(this);
   Definition1 = std::make_unique<TExpression>("Expression1", Dialogs);
   Definition2 = std::make_unique<TExpression>("expression2", Dialogs);
   FileName = kNoFileName;
+  ProgramTitle = kProgramTitle;
+}
+
+void TMainState::Initialize(const std::string& programFolder) {
+  InitializeParts();
   ChartFolder = programFolder;
   if (!ChartFolder.empty() && ChartFolder.back() != '/') ChartFolder += '/';
   // Bare chart names then resolve beside the program; a folder that cannot be
@@ -21,7 +26,6 @@ void TMainState::Initialize(const std::string& programFolder) {
   if (!ChartFolder.empty()) {
     [[maybe_unused]] const int entered = chdir(ChartFolder.c_str());
   }
-  ProgramTitle = kProgramTitle;
   const std::string startup = ChartFolder + kStartupChartName;
   struct stat info {};
   if (stat(startup.c_str(), &info) == 0 && S_ISREG(info.st_mode)) LoadChart(startup);

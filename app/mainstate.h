@@ -29,6 +29,9 @@ class TMainState : public TComponent {
   // Start-up: parsers and definitions, "None", the program folder made current,
   // "default.grf" from it loaded when present.
   void Initialize(const std::string& programFolder);
+  // Only the first part of it: parsers, definitions and "None" (the
+  // command-line tool neither changes folder nor loads a start-up chart).
+  void InitializeParts();
 
   void RecomputeChart();
   void PlotSeries(TExpression& definition, TChartSeries& series);
