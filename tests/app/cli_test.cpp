@@ -1,0 +1,74 @@
+// zephal-cli inspect and points, run as built on real files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "tests/app/testutil.h"
+
+namespace {
+
+struct TRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+TRun RunCli(const TTempDir& dir, const std::string& arguments) {
+  const std::string out = dir.File("stdout.txt");
+  const std::string err = dir.File("stderr.txt");
+  const std::string command =
+      std::string("'") + ZEPHAL_CLI_PATH + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
+  TRun run;
+  const int raw = std::system(command.c_str());
+  run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.Out = ReadFile(out);
+  run.Err = ReadFile(err);
+  return run;
+}
+
+}  // namespace
+
+TEST(CliInspect, PrintsBothDefinitionsAfterAnalysis) {
+  TTempDir dir;
+  WriteFile(dir.File("c.grf"),
+            "[Expression1]\r\nExpressionText=y = k*x + a\r\nConstantText=k=1,5; a=2\r\nMinV=-0,5\r\nNbrPoints=3\r\n"
+            "AnglesInDegrees=0\r\nTitle=Line\r\n[expression2]\r\nExpressionText=x=t\r\n");
+  const TRun run = RunCli(dir, "inspect --decimal-separator , '" + dir.File("c.grf") + "'");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "zephal: Error: If X is specified as an indepenedent variable then Y must be also specified "
+                     "in a separate equationpreceded by a ';'\n");
+  EXPECT_EQ(run.Out,
+            "[Expression1]\nDefined=1\nInvalid=0\nExpressionText=y = k*x + a\nConstantText=k=1,5; a=2\n"
+            "XText=T\nYText=A*T+B\nConstants=A:B=2;K:A=1.5\nMinV=-0.5\nMaxV=10\nAutoScale=1\n"
+            "LeftScaleMin=-10\nLeftScaleMax=10\nNbrPoints=3\nAnglesInDegrees=0\nTitle=Line\n"
+            "[expression2]\nDefined=1\nInvalid=1\nExpressionText=x=t\nConstantText=\nXText=T\nYText=\n"
+            "Constants=\nMinV=-10\nMaxV=10\nAutoScale=1\nLeftScaleMin=-10\nLeftScaleMax=10\nNbrPoints=100\n"
+            "AnglesInDegrees=1\nTitle=\n");
+  EXPECT_EQ(RunCli(dir, "inspect '" + dir.File("missing.grf") + "'").Status, 2);
+  const TRun help = RunCli(dir, "inspect --help");
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_NE(help.Out.find("usage: zephal-cli inspect"), std::string::npos);
+}
+
+TEST(CliPoints, PrintsTheChartThenThePointsAndStopsAtAnError) {
+  TTempDir dir;
+  WriteFile(dir.File("p.grf"),
+            "[Expression1]\nExpressionText=x^2\nMinV=0\nMaxV=1\nNbrPoints=3\nAutoScale=0\nLeftScaleMin=-1\n"
+            "LeftScaleMax=2.5\nTitle=Sq\nConstantText=a=1\n"
+            "[expression2]\nExpressionText=1/(x-1)\nMinV=0\nMaxV=2\nNbrPoints=5\nAutoScale=0\n"
+            "LeftScaleMin=20\nLeftScaleMax=30\n");
+  const TRun run = RunCli(dir, "points --decimal-separator . '" + dir.File("p.grf") + "'");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out,
+            "title: Plot of x^2\ntitle: Constants: a=1\ntitle: Plot of 1/(x-1)\nlegend: visible\n"
+            "left axis: 20 to 30\nseries 1: Sq\nseries 2: \nseries,x,y\n"
+            "1,0,0\n1,0.5,0.25\n1,1,1\n2,0,-1\n2,0.5,-2\n");
+  EXPECT_EQ(run.Err, "error: Floating point division by zero\n");
+
+  WriteFile(dir.File("ok.grf"), "[Expression1]\nExpressionText=x\nNbrPoints=2\n[expression2]\nExpressionText=\n");
+  const TRun ok = RunCli(dir, "points '" + dir.File("ok.grf") + "'");
+  EXPECT_EQ(ok.Status, 0) << ok.Err;
+  EXPECT_EQ(ok.Out, "title: Plot of x\nlegend: hidden\nleft axis: automatic\nseries 1: \nseries,x,y\n1,-10,-10\n1,10,10\n");
+  EXPECT_EQ(RunCli(dir, "points '" + dir.Path + "'").Status, 2) << "a folder cannot be read";
+}
