@@ -213,3 +213,36 @@ TEST(PlottingReserve, RoomForAllPointsIsMadeBeforeSampling) {
   EXPECT_EQ(chart.Spy1.Points.size(), 1000000u);
   EXPECT_EQ(chart.Spy1.Points.capacity(), 1000000u) << "one allocation";
 }
+
+TEST(MemoryChart, BoundsInForceAndTheirRefusals) {
+  TMemoryChart chart;
+  EXPECT_EQ(chart.LeftAxisMinimum(), 0) << "automatic without data";
+  EXPECT_EQ(chart.LeftAxisMaximum(), 0);
+  chart.Series(0).AddXY(1, 4);
+  chart.Series(1).AddXY(2, -3);
+  chart.Series(0).AddXY(3, 7);
+  EXPECT_EQ(chart.LeftAxisMinimum(), -3) << "the data of both series";
+  EXPECT_EQ(chart.LeftAxisMaximum(), 7);
+
+  chart.SetLeftAxisAutomatic(false);
+  EXPECT_EQ(chart.LeftAxisMaximum(), 7) << "fixing keeps the bounds in force";
+  chart.SetLeftAxisMinMax(20, 30);
+  EXPECT_EQ(chart.LeftAxisMinimum(), 20);
+  EXPECT_THROW(chart.SetLeftAxisMinMax(2, 1), EChartError);
+  EXPECT_EQ(chart.LeftAxisMinimum(), 20) << "a refused pair changes nothing";
+  try {
+    chart.SetLeftAxisMinimum(31);
+    ADD_FAILURE();
+  } catch (const EChartError& e) {
+    EXPECT_EQ(e.Message, "Axis Minimum Value must be <= Maximum");
+  }
+  try {
+    chart.SetLeftAxisMaximum(19);
+    ADD_FAILURE();
+  } catch (const EChartError& e) {
+    EXPECT_EQ(e.Message, "Axis Maximum Value must be >= Minimum");
+  }
+  chart.SetLeftAxisMaximum(40);
+  EXPECT_EQ(chart.LeftAxisMaximum(), 40);
+  EXPECT_EQ(chart.LeftAxisMinimum(), 20);
+}
