@@ -1,0 +1,99 @@
+// zephal-cli render: a chart file drawn as the window draws it, into a picture.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/mainstate.h"
+#include "app/memorychart.h"
+#include "cli/command.h"
+#include "ui/chartoutput.h"
+#include "ui/plotchart.h"
+
+namespace {
+
+constexpr int kDefaultSide = 800;
+constexpr int kMaxSide = 20000;
+
+const char* const kRenderUsage =
+    "usage: zephal-cli render FILE.grf -o OUT [--size WxH]\n"
+    "  Loads FILE.grf as the window does, recomputes both series and writes the\n"
+    "  chart as the window draws it. OUT's extension picks the type: .bmp, .png\n"
+    "  or .pdf. The size defaults to 800x800 pixels.\n";
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2) return false;
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "error: %s\n", message.c_str());
+  return 1;
+}
+
+int RunRender(const std::vector<std::string>& args) {
+  std::string input, output;
+  int width = kDefaultSide, height = kDefaultSide;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kRenderUsage, stdout);
+      return 0;
+    }
+    if ((arg == "-o" || arg == "--size") && i + 1 >= args.size()) return Fail(arg + " needs a value");
+    if (arg == "-o") {
+      output = args[++i];
+    } else if (arg == "--size") {
+      if (!ParseSize(args[++i], width, height)) return Fail("--size wants WxH, for example 800x800");
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Fail("unknown option " + arg);
+    } else if (input.empty()) {
+      input = arg;
+    } else {
+      return Fail("only one chart file, please");
+    }
+  }
+  if (input.empty() || output.empty()) {
+    std::fputs(kRenderUsage, stderr);
+    return 2;
+  }
+  const QString inputPath = QFileInfo(QString::fromStdString(input)).absoluteFilePath();
+  const QString outputPath = QFileInfo(QString::fromStdString(output)).absoluteFilePath();
+  if (!QFileInfo(inputPath).isFile()) return Fail("cannot read " + input);
+
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "zephal-cli";
+  char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+
+  TScriptedDialogs dialogs;
+  dialogs.OnMessage = [](const std::string& text) { std::fprintf(stderr, "zephal: %s\n", text.c_str()); };
+  TPlotChart chart(nullptr);
+  chart.resize(width, height);
+  TMainState state(nullptr, chart, dialogs);
+  // An empty program folder: the start-up finds no "default.grf" of its own.
+  QTemporaryDir programFolder;
+  int result = 0;
+  try {
+    state.Initialize(QDir(programFolder.path()).absolutePath().toStdString());
+    state.LoadChart(inputPath.toStdString());
+  } catch (const std::exception& error) {
+    // The window too shows what the recompute reached before the error.
+    result = Fail(error.what());
+  }
+  try {
+    WriteChartFile(chart, outputPath, QSize(width, height));
+  } catch (const std::exception& error) {
+    return Fail(error.what());
+  }
+  return result;
+}
+
+}  // namespace
+
+ZEPHAL_CLI_COMMAND(Render, "render", "draw a chart file into a BMP, PNG or PDF picture", RunRender);

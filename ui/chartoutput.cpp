@@ -1,0 +1,82 @@
+#include "ui/chartoutput.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "app/numtext.h"
+#include "ui/plotchart.h"
+
+namespace {
+
+[[noreturn]] void RaiseCannotCreate(const QString& fileName) {
+  throw EChartOutputError(FormatText(kCannotCreateFileMessage, fileName.toStdString()));
+}
+
+// The back wall comes back as it was, also when drawing raises.
+class TWhiteBackWall {
+ public:
+  explicit TWhiteBackWall(TPlotChart& chart)
+      : FChart(chart), FColor(chart.BackColor()), FSolid(chart.BackWallSolid()) {
+    FChart.SetBackColor(Qt::white);
+  }
+  ~TWhiteBackWall() { FChart.RestoreBackWall(FColor, FSolid); }
+
+ private:
+  TPlotChart& FChart;
+  const QColor FColor;
+  const bool FSolid;
+};
+
+// Scales the chart's own size into target, centred, keeping its proportions.
+void DrawScaled(TPlotChart& chart, QCPPainter& painter, const QRectF& target, const QSize& chartSize) {
+  const double scale = std::min(target.width() / chartSize.width(), target.height() / chartSize.height());
+  painter.translate(target.left() + (target.width() - chartSize.width() * scale) / 2,
+                    target.top() + (target.height() - chartSize.height() * scale) / 2);
+  painter.scale(scale, scale);
+  chart.RenderTo(painter, chartSize);
+}
+
+void WritePdf(TPlotChart& chart, const QString& fileName, const QSize& size) {
+  QPdfWriter writer(fileName);
+  writer.setResolution(96);
+  writer.setPageSize(QPageSize(QSizeF(size), QPageSize::Unit(QPageSize::Point), QString(),
+                               QPageSize::ExactMatch));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QCPPainter painter;
+  if (!painter.begin(&writer)) RaiseCannotCreate(fileName);
+  const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
+  DrawScaled(chart, painter, page, size);
+  painter.end();
+}
+
+}  // namespace
+
+void SaveChartPicture(TPlotChart& chart, const QString& fileName) {
+  const QImage image = chart.ToImage();
+  if (!image.save(fileName, "BMP")) RaiseCannotCreate(fileName);
+}
+
+void PrintChart(TPlotChart& chart, QPrinter& printer) {
+  if (printer.outputFormat() != QPrinter::PdfFormat && QPrinterInfo::availablePrinters().isEmpty())
+    throw EChartOutputError(kNoPrinterMessage);
+  TWhiteBackWall whiteWall(chart);
+  QCPPainter painter;
+  if (!painter.begin(&printer)) throw EChartOutputError(kPrintFailedMessage);
+  DrawScaled(chart, painter, printer.pageRect(QPrinter::DevicePixel).translated(
+                                 -printer.pageRect(QPrinter::DevicePixel).topLeft()),
+             chart.size());
+  painter.end();
+}
+
+void WriteChartFile(TPlotChart& chart, const QString& fileName, const QSize& size) {
+  const QString suffix = QFileInfo(fileName).suffix().toLower();
+  if (suffix == QLatin1String("pdf")) return WritePdf(chart, fileName, size);
+  if (suffix != QLatin1String("bmp") && suffix != QLatin1String("png"))
+    throw EChartOutputError(FormatText(kUnknownImageTypeMessage, suffix.toStdString()));
+  const QImage image = chart.ToImage(size);
+  if (!image.save(fileName, suffix == QLatin1String("bmp") ? "BMP" : "PNG")) RaiseCannotCreate(fileName);
+}

@@ -1,0 +1,323 @@
+#include "ui/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QUrl>
+#include <new>
+
+#include "app/mainstate.h"
+#include "dialogs/aboutbox.h"
+#include "dialogs/expressiondlg.h"
+#include "dialogs/notesdlg.h"
+#include "ui/chartoutput.h"
+#include "ui/chartrules.h"
+#include "ui/plotchart.h"
+
+namespace {
+
+constexpr int kDesignWidth = 849;
+constexpr int kDesignHeight = 587;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+TForm1::TForm1(const QString& programFolder)
+    : FProgramFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder) {
+  setObjectName(QStringLiteral("Form1"));
+  resize(kDesignWidth, kDesignHeight);
+  CreateChart();
+  CreateFooter();
+  CreateMenu();
+  FState = std::make_unique<TMainState>(nullptr, *Chart1, *this);
+  FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  setWindowTitle(Q(FState->Caption));
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateChart() {
+  FClient = new QWidget(this);
+  FClient->setObjectName(QStringLiteral("ClientArea"));
+  setCentralWidget(FClient);
+  FClient->installEventFilter(this);
+  Chart1 = new TPlotChart(FClient);
+  connect(Chart1, &TPlotChart::Clicked, this, &TForm1::Chart1Click);
+}
+
+void TForm1::CreateFooter() {
+  StaticText1 = new QLabel(Q(kCopyrightNotice) + QStringLiteral("  -  ") + Q(kHomePage), FClient);
+  StaticText1->setObjectName(QStringLiteral("StaticText1"));
+  StaticText1->setAlignment(Qt::AlignCenter);
+  StaticText1->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+  StaticText1->setCursor(Qt::PointingHandCursor);
+  StaticText1->installEventFilter(this);
+}
+
+QAction* TForm1::AddCommand(QMenu* menu, const char* name, const char* caption, void (TForm1::*command)()) {
+  QAction* action = menu->addAction(Q(caption));
+  action->setObjectName(Q(name));
+  connect(action, &QAction::triggered, this, command);
+  return action;
+}
+
+void TForm1::CreateMenu() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+  file->setObjectName(QStringLiteral("File1"));
+  AddCommand(file, "New1", "New", &TForm1::New1Click)->setShortcut(QKeySequence::New);
+  AddCommand(file, "Open1", "Open...", &TForm1::Open1Click)->setShortcut(QKeySequence::Open);
+  AddCommand(file, "Save1", "Save", &TForm1::Save1Click)->setShortcut(QKeySequence::Save);
+  AddCommand(file, "Saveas1", "Save as...", &TForm1::Saveas1Click)->setShortcut(QKeySequence::SaveAs);
+  file->addSeparator()->setObjectName(QStringLiteral("N1"));
+  AddCommand(file, "PrintSetup1", "Print Setup...", &TForm1::PrintSetup1Click);
+  AddCommand(file, "Print1", "Print", &TForm1::Print1Click)->setShortcut(QKeySequence::Print);
+  file->addSeparator()->setObjectName(QStringLiteral("N2"));
+  AddCommand(file, "Exit1", "E&xit", &TForm1::Exit1Click);
+
+  QMenu* expressions = menuBar()->addMenu(QStringLiteral("Data Expressions"));
+  expressions->setObjectName(QStringLiteral("ExpressionSets1"));
+  AddCommand(expressions, "ExpressionSet11", "Series 1", &TForm1::ExpressionSet11Click);
+  AddCommand(expressions, "ExpressionSet21", "Series 2", &TForm1::ExpressionSet21Click);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+  help->setObjectName(QStringLiteral("About1"));
+  AddCommand(help, "DefiningFunctions1", "Defining Functions", &TForm1::DefiningFunctions1Click);
+  AddCommand(help, "Navigatingthechart1", "Navigating the chart", &TForm1::Navigatingthechart1Click);
+  AddCommand(help, "About2", "About", &TForm1::About1Click);
+
+  // A command right on the menu bar, without a submenu.
+  QAction* savePic = menuBar()->addAction(QStringLiteral("Save pic"));
+  savePic->setObjectName(QStringLiteral("Savepic1"));
+  connect(savePic, &QAction::triggered, this, &TForm1::Savepic1Click);
+}
+
+void TForm1::AttachDialogs(TExpressionDlg* expressionDlg, TAboutBox* aboutBox, TNavNotesDlg* navNotesDlg,
+                           TFuncNotesDlg* funcNotesDlg) {
+  FExpressionDlg = expressionDlg;
+  FAboutBox = aboutBox;
+  FNavNotesDlg = navNotesDlg;
+  FFuncNotesDlg = funcNotesDlg;
+}
+
+// --- start-up and the command wrapper
+
+void TForm1::FormActivate() {
+  if (FInitialized) return;
+  FInitialized = true;
+  RunCommand([this] {
+    BeginWait();
+    FState->Initialize(FProgramFolder.toStdString());
+  });
+}
+
+bool TForm1::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && !FInitialized) FormActivate();
+  return QMainWindow::event(event);
+}
+
+void TForm1::RunCommand(const std::function<void()>& command) {
+  if (!FInitialized) FormActivate();
+  try {
+    command();
+  } catch (const std::bad_alloc&) {
+    ShowError(QStringLiteral("Out of memory"));
+  } catch (const std::exception& error) {
+    ShowError(QString::fromUtf8(error.what()));
+  } catch (...) {
+    ShowError(QStringLiteral("Unknown error"));
+  }
+  EndWait();
+  setWindowTitle(Q(FState->Caption));
+}
+
+void TForm1::ShowError(const QString& message) {
+  const bool waiting = FWaiting;
+  EndWait();
+  QMessageBox::critical(this, Q(kApplicationTitle), message);
+  if (waiting) BeginWait();
+}
+
+void TForm1::BeginWait() {
+  if (FWaiting) return;
+  FWaiting = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TForm1::EndWait() {
+  if (!FWaiting) return;
+  FWaiting = false;
+  QApplication::restoreOverrideCursor();
+}
+
+// --- the user-dialogs interface
+
+void TForm1::ShowMessage(const std::string& text) {
+  const bool waiting = FWaiting;
+  EndWait();
+  QMessageBox box(QMessageBox::NoIcon, Q(kApplicationTitle), Q(text), QMessageBox::Ok, this);
+  box.exec();
+  if (waiting) BeginWait();
+}
+
+TConfirmAnswer TForm1::Confirm(const std::string& text) {
+  const bool waiting = FWaiting;
+  EndWait();
+  QMessageBox box(QMessageBox::Question, Q(kApplicationTitle), Q(text),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::Cancel);
+  const int answer = box.exec();
+  if (waiting) BeginWait();
+  if (answer == QMessageBox::Yes) return TConfirmAnswer::Yes;
+  if (answer == QMessageBox::No) return TConfirmAnswer::No;
+  return TConfirmAnswer::Cancel;
+}
+
+bool TForm1::OpenFileName(const std::string& initialFolder, std::string& fileName) {
+  QFileDialog dialog(this, Q(kOpenDialogTitle), Q(initialFolder), Q(kOpenDialogFilter));
+  dialog.setObjectName(QStringLiteral("OpenDialog1"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);  // a name typed for a missing file still loads
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName = dialog.selectedFiles().first().toStdString();
+  BeginWait();  // the load follows
+  return true;
+}
+
+bool TForm1::SaveFileName(std::string& fileName) {
+  QFileDialog dialog(this, Q(kSaveDialogTitle), QString(), Q(kSaveDialogFilter));
+  dialog.setObjectName(QStringLiteral("SaveDialog1"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("grf"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName = dialog.selectedFiles().first().toStdString();
+  return true;
+}
+
+void TForm1::ResetExpressionDialog() {
+  // Only the fields matter here: the core sets each definition's AutoScale itself.
+  if (FExpressionDlg && FState->Definition1) FExpressionDlg->ResetDialog(*FState->Definition1);
+}
+
+// --- the file commands and the close request
+
+void TForm1::New1Click() {
+  RunCommand([this] { FState->New(); });
+}
+
+void TForm1::Open1Click() {
+  RunCommand([this] { FState->Open(); });
+}
+
+void TForm1::Save1Click() {
+  RunCommand([this] { FState->Save(); });
+}
+
+void TForm1::Saveas1Click() {
+  RunCommand([this] { FState->SaveAs(); });
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  bool canClose = false;
+  RunCommand([&] { canClose = FState->CloseQuery(); });
+  if (canClose) event->accept();
+  else event->ignore();
+}
+
+// --- the series commands
+
+void TForm1::ExpressionSet11Click() { SeriesCommand(1); }
+void TForm1::ExpressionSet21Click() { SeriesCommand(2); }
+
+void TForm1::SeriesCommand(int index) {
+  RunCommand([this, index] {
+    TExpression& definition = index == 1 ? *FState->Definition1 : *FState->Definition2;
+    FExpressionDlg->setWindowTitle(index == 1 ? QStringLiteral("Series 1") : QStringLiteral("Series 2"));
+    if (definition.Defined) {
+      FExpressionDlg->WriteToDialog(definition);
+      if (!definition.Title.empty()) FExpressionDlg->setWindowTitle(Q(definition.Title));
+    }
+    if (index == 2 && !definition.Defined) FExpressionDlg->ResetDialog(definition);
+    if (FExpressionDlg->exec() != QDialog::Accepted) return;
+    BeginWait();
+    FState->SeriesAccepted(definition, [this, &definition] { FExpressionDlg->ReadFromDialog(definition); });
+  });
+}
+
+// --- help
+
+void TForm1::DefiningFunctions1Click() {
+  RunCommand([this] { FFuncNotesDlg->exec(); });
+}
+
+void TForm1::Navigatingthechart1Click() {
+  RunCommand([this] { FNavNotesDlg->exec(); });
+}
+
+void TForm1::About1Click() {
+  RunCommand([this] { FAboutBox->exec(); });
+}
+
+// --- the chart's commands
+
+void TForm1::Chart1Click(QPoint pos) {
+  RunCommand([this, pos] {
+    for (int index = 0; index < TPlotChart::kSeriesCount; ++index) {
+      const int hit = Chart1->SeriesHitTest(index, pos);
+      if (hit == -1) continue;
+      const TPlotSeries& series = Chart1->PlotSeries(index);
+      const QPointF point = series.Point(static_cast<std::size_t>(hit));
+      ShowMessage(ClickMessage(series.Name().toStdString(), point.x(), point.y()));
+    }
+  });
+}
+
+void TForm1::Chart1Resize() {
+  const QSize client = FClient->size();
+  StaticText1->setGeometry(0, client.height() - kFooterHeight, client.width(), kFooterHeight);
+  const QSize area(client.width(), std::max(0, client.height() - kFooterHeight));
+  Chart1->setGeometry(SquareChartGeometry(area, frameGeometry().width()));
+}
+
+void TForm1::Savepic1Click() {
+  RunCommand([this] { SaveChartPicture(*Chart1, Q(kPictureFileName)); });
+}
+
+void TForm1::Print1Click() {
+  RunCommand([this] { PrintChart(*Chart1, *FPrinter); });
+}
+
+void TForm1::PrintSetup1Click() {
+  RunCommand([this] {
+    QPrintDialog dialog(FPrinter.get(), this);
+    dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+    dialog.setWindowTitle(Q(kPrintSetupTitle));
+    dialog.exec();
+  });
+}
+
+void TForm1::StaticText1Click() { QDesktopServices::openUrl(QUrl(Q(kHomePage))); }
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FClient && event->type() == QEvent::Resize) Chart1Resize();
+  if (watched == StaticText1 && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    StaticText1Click();
+  return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// Form1: the main window. It owns the core's state, implements the user-dialogs
+// interface with Qt's boxes and file dialogs, and runs every command inside one
+// wrapper that shows what escapes it in the error box.
+#include <QMainWindow>
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "app/userdialogs.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPrinter;
+class TAboutBox;
+class TExpressionDlg;
+class TFuncNotesDlg;
+class TMainState;
+class TNavNotesDlg;
+class TPlotChart;
+
+// The title of message and error boxes.
+inline constexpr const char* kApplicationTitle = "Zephal";
+inline constexpr const char* kHomePage = "https://zephal.example.org";
+inline constexpr int kFooterHeight = 17;
+inline constexpr const char* kOpenDialogTitle = "Select a graphic file";
+inline constexpr const char* kOpenDialogFilter = "Graphic Plots (*.grf);;All files (*)";
+inline constexpr const char* kSaveDialogTitle = "Specify a graphics output file";
+inline constexpr const char* kSaveDialogFilter = "Graphics plot files (*.grf);;All files (*)";
+inline constexpr const char* kPrintSetupTitle = "Print Setup";
+
+class TForm1 : public QMainWindow, public TUserDialogs {
+  Q_OBJECT
+
+ public:
+  // programFolder holds "default.grf"; empty means the executable's folder.
+  explicit TForm1(const QString& programFolder = QString());
+  ~TForm1() override;
+
+  void AttachDialogs(TExpressionDlg* expressionDlg, TAboutBox* aboutBox, TNavNotesDlg* navNotesDlg,
+                     TFuncNotesDlg* funcNotesDlg);
+
+  // The start-up initialisation: runs once, at the first activation or before
+  // the first command, whichever comes first.
+  void FormActivate();
+  bool Initialized() const { return FInitialized; }
+
+  TMainState& State() { return *FState; }
+  QPrinter& Printer() { return *FPrinter; }
+
+  TPlotChart* Chart1 = nullptr;
+  QLabel* StaticText1 = nullptr;
+
+  // The user-dialogs interface over Qt.
+  void ShowMessage(const std::string& text) override;
+  TConfirmAnswer Confirm(const std::string& text) override;
+  bool OpenFileName(const std::string& initialFolder, std::string& fileName) override;
+  bool SaveFileName(std::string& fileName) override;
+  void ResetExpressionDialog() override;
+
+ public slots:
+  void New1Click();
+  void Open1Click();
+  void Save1Click();
+  void Saveas1Click();
+  void PrintSetup1Click();
+  void Print1Click();
+  void Exit1Click();
+  void ExpressionSet11Click();
+  void ExpressionSet21Click();
+  void DefiningFunctions1Click();
+  void Navigatingthechart1Click();
+  void About1Click();
+  void Savepic1Click();
+  void Chart1Click(QPoint pos);
+  void Chart1Resize();
+  void StaticText1Click();
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateChart();
+  void CreateFooter();
+  void CreateMenu();
+  QAction* AddCommand(QMenu* menu, const char* name, const char* caption, void (TForm1::*command)());
+
+  // Runs one command: what it raises shows in the error box, the caption
+  // follows the state, and a wait cursor it started ends.
+  void RunCommand(const std::function<void()>& command);
+  void ShowError(const QString& message);
+  void SeriesCommand(int index);
+  void BeginWait();
+  void EndWait();
+
+  QString FProgramFolder;
+  bool FInitialized = false;
+  bool FWaiting = false;
+  QWidget* FClient = nullptr;
+  std::unique_ptr<TMainState> FState;
+  std::unique_ptr<QPrinter> FPrinter;
+  TExpressionDlg* FExpressionDlg = nullptr;
+  TAboutBox* FAboutBox = nullptr;
+  TNavNotesDlg* FNavNotesDlg = nullptr;
+  TFuncNotesDlg* FFuncNotesDlg = nullptr;
+};
