@@ -24,3 +24,10 @@ bool TryTextToExtended(std::string_view text, Extended& value, char decimalSepar
 inline bool TryTextToExtended(std::string_view text, Extended& value) {
   return TryTextToExtended(text, value, FormatSettings().DecimalSeparator);
 }
+
+// Building blocks shared with the expression literals: the text rewritten with a
+// full stop and a plain exponent ("1,5E" -> "1.5e0"); false when it is no number.
+bool NormalizedNumberText(std::string_view text, char decimalSeparator, bool allowBlanks,
+                          bool requireExponentDigits, std::string& plain);
+// The conversion of such a text; false (value unchanged) beyond the Extended range.
+bool PlainTextToExtended(const std::string& plain, Extended& value);

@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "component.h"
-#include "errors.h"
-#include "extended.h"
-#include "operations.h"
-#include "registry.h"
+#include "engine/component.h"
+#include "engine/errors.h"
+#include "engine/extended.h"
+#include "engine/operations.h"
+#include "engine/registry.h"
 
 class TCustomParser;
 
@@ -22,7 +22,7 @@ class TCustomParser : public TComponent {
   ~TCustomParser() override;
 
   // Reading evaluates the operation list; 0 without a list.
-  Extended Value() const;
+  Extended Value() const { return FList.Run(); }
 
   const std::string& Expression() const { return FExpression; }
   // Releases the list, stores the text and compiles it (unless empty).

@@ -1,0 +1,121 @@
+// zephal-cli eval: compile and evaluate expressions with one parser.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+#include "engine/errors.h"
+#include "engine/numberformat.h"
+#include "engine/parser.h"
+
+namespace {
+
+constexpr const char* kEvalUsage =
+    "usage: zephal-cli eval [--var NAME=VALUE]... [--] EXPR...\n"
+    "\n"
+    "Compiles each EXPR in turn with one parser (random draws go on from one to\n"
+    "the next), evaluates it once and prints one line per EXPR: the value with 21\n"
+    "significant digits, or the error's class name and message (a carriage return\n"
+    "shown as \\r). An EXPR given as - reads expressions from standard input, one\n"
+    "per line.\n"
+    "\n"
+    "  --var NAME=VALUE  set variable NAME (A, B, C, D, E, X, Y or T) before the\n"
+    "                    first EXPR; VALUE uses the full stop as decimal point\n"
+    "  --help            show this text\n"
+    "  --                end of options: every argument after it is an EXPR\n"
+    "\n"
+    "Exit status: 0 when every EXPR was evaluated, 1 otherwise, 2 for bad usage.\n";
+
+std::string Escaped(const std::string& message) {
+  std::string out;
+  for (char c : message) {
+    if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// One EXPR: true when it was evaluated.
+bool EvaluateOne(TExParser& parser, const std::string& text) {
+  try {
+    parser.SetExpression(text);
+  } catch (const Exception& e) {
+    std::printf("%s: %s\n", e.ClassName(), Escaped(e.Message).c_str());
+    return false;
+  }
+  try {
+    Extended value = parser.Value();
+    std::printf("%.21Lg\n", value);
+    return true;
+  } catch (const Exception& e) {
+    std::printf("%s: %s\n", e.ClassName(), Escaped(e.Message).c_str());
+    return false;
+  }
+}
+
+int RunEval(const std::vector<std::string>& args) {
+  TExParser parser(nullptr);
+  size_t i = 0;
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    if (a == "--help") {
+      std::fputs(kEvalUsage, stdout);
+      return 0;
+    }
+    if (a == "--var" || a.rfind("--var=", 0) == 0) {
+      std::string assignment;
+      if (a == "--var") {
+        if (i + 1 >= args.size()) {
+          std::fprintf(stderr, "zephal-cli eval: --var needs NAME=VALUE\n");
+          return 2;
+        }
+        assignment = args[++i];
+      } else {
+        assignment = a.substr(6);
+      }
+      size_t eq = assignment.find('=');
+      Extended value;
+      if (eq != 1 || !TryTextToExtended(std::string_view(assignment).substr(2), value, '.') ||
+          !parser.SetVariable(assignment[0], value)) {
+        std::fprintf(stderr, "zephal-cli eval: bad --var '%s' (NAME is one of ABCDEXYT, VALUE a number)\n",
+                     assignment.c_str());
+        return 2;
+      }
+      continue;
+    }
+    if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+      std::fprintf(stderr, "zephal-cli eval: unknown option '%s' (see zephal-cli eval --help)\n", a.c_str());
+      return 2;
+    }
+    break;  // the first EXPR
+  }
+  if (i >= args.size()) {
+    std::fprintf(stderr, "zephal-cli eval: no EXPR given (see zephal-cli eval --help)\n");
+    return 2;
+  }
+  bool allEvaluated = true;
+  for (; i < args.size(); ++i) {
+    if (args[i] == "-") {
+      std::string line;
+      while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        allEvaluated = EvaluateOne(parser, line) && allEvaluated;
+      }
+      continue;
+    }
+    allEvaluated = EvaluateOne(parser, args[i]) && allEvaluated;
+  }
+  std::fflush(stdout);
+  return allEvaluated ? 0 : 1;
+}
+
+}  // namespace
+
+ZEPHAL_CLI_COMMAND(Eval, "eval", "compile and evaluate expressions", RunEval);

@@ -1,0 +1,272 @@
+#include "engine/compiler.h"
+
+#include <cassert>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/numberformat.h"
+
+namespace {
+
+// A cell reference while building: a variable's own cell, or an index into the
+// cells the list will own.
+struct TCellRef {
+  Extended* Variable = nullptr;
+  int Cell = -1;
+  bool None() const { return !Variable && Cell < 0; }
+};
+
+struct TBuildOperation {
+  uint8_t Kind;
+  OperationRoutine Routine;
+  TCellRef First, Second, Result;
+};
+
+struct TTerm {
+  std::string_view Text;
+  std::string_view Left = " ", Right = " ";
+  uint8_t Kind = 0;
+  int Level = 0, Slot = 1, Side = 1;
+  int LeftTerm = -1, RightTerm = -1, Parent = -1;
+  OperationRoutine Routine = nullptr;  // of a call, found with the name
+};
+
+std::string Format(const char* pattern, std::string_view a) {
+  std::string out;
+  for (const char* p = pattern; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      out += a;
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+std::string Format(const char* pattern, std::string_view a, std::string_view b) {
+  std::string out;
+  bool first = true;
+  for (const char* p = pattern; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      out += first ? a : b;
+      first = false;
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+class TCompiler {
+ public:
+  TCompiler(TRecognizers& recognizers, bool& errorFlag) : R(recognizers), FErrorFlag(errorFlag) {
+    for (auto& level : FTable)
+      for (int& entry : level) entry = -1;
+  }
+
+  void Run(const std::string& text, TOperationList& list);
+
+ private:
+  int NewCell(Extended value) {
+    FCells.push_back(value);
+    return static_cast<int>(FCells.size()) - 1;
+  }
+  // The operation at (level, slot) takes ref as its operand on side.
+  void SetOperand(int level, int slot, int side, TCellRef ref) {
+    TBuildOperation& op = FOps[FTable[level][slot]];
+    (side == 1 ? op.First : op.Second) = ref;
+  }
+  void Classify(int termIndex);
+  // The slot at level g for an operand term, with the two limits.
+  int Reserve(int g);
+  void CreateFirstOperand(int termIndex);
+  void CreateSecondOperand(int termIndex);
+  void Finish(TOperationList& list);
+
+  TRecognizers& R;
+  bool& FErrorFlag;
+  std::vector<TTerm> FTerms;
+  std::vector<TBuildOperation> FOps;
+  std::vector<Extended> FCells;
+  int FTable[kMaxLevel + 1][kMaxSlots + 1];
+  int FCounts[kMaxLevel + 1] = {};
+  int FDeepest = 0;
+};
+
+void TCompiler::Classify(int termIndex) {
+  TTerm& t = FTerms[termIndex];
+  TClassification c = R.Classify(t.Text);
+  t.Left = c.Left;
+  t.Right = c.Right;
+  if (!c.Accepted) {
+    // Only the whole text can fail here: every operand text was accepted by the
+    // check that produced it.
+    FErrorFlag = true;
+    if (t.Left != " " || t.Right != " ") throw ESyntaxError(Format(kSyntaxErrorPiecesMessage, t.Left, t.Right));
+    throw ESyntaxError(Format(kSyntaxErrorMessage, t.Text));
+  }
+  t.Kind = c.Kind;
+  t.Routine = c.Routine;
+  if (c.Kind == kValueHolder) SetOperand(t.Level, t.Slot, t.Side, TCellRef{c.Cell, -1});
+  if (c.Kind == kNumber) SetOperand(t.Level, t.Slot, t.Side, TCellRef{nullptr, NewCell(c.Value)});
+}
+
+int TCompiler::Reserve(int g) {
+  if (g > kMaxLevel) {
+    FErrorFlag = true;
+    throw ETooManyNestings(kTooManyNestingsMessage);
+  }
+  if (g > FDeepest) FDeepest = g;
+  int k = FCounts[g] + 1;
+  if (k > kMaxSlots) {
+    FErrorFlag = true;
+    throw EExpressionTooComplex(kTooComplexMessage);
+  }
+  return k;
+}
+
+void TCompiler::CreateFirstOperand(int termIndex) {
+  TTerm t = FTerms[termIndex];
+  int g = t.Level + 1;
+  int k = Reserve(g);
+  TTerm operand;
+  operand.Text = t.Left;
+  operand.Level = g;
+  operand.Slot = k;
+  operand.Side = 1;
+  operand.Parent = termIndex;
+  OperationRoutine routine = (t.Kind == kCall1 || t.Kind == kCall2) ? t.Routine : nullptr;
+  FOps.push_back(TBuildOperation{t.Kind, routine, {}, {}, {}});
+  FTable[g][k] = static_cast<int>(FOps.size()) - 1;
+  // The result cell of the sub-expression is the operand its user reads.
+  TCellRef result{nullptr, NewCell(0)};
+  FOps.back().Result = result;
+  SetOperand(t.Level, t.Slot, t.Side, result);
+  FTerms.push_back(operand);
+  FTerms[termIndex].LeftTerm = static_cast<int>(FTerms.size()) - 1;
+  // A binary kind keeps the slot reserved until its second operand is created.
+  if (IsUnaryKind(t.Kind)) ++FCounts[g];
+}
+
+void TCompiler::CreateSecondOperand(int termIndex) {
+  TTerm t = FTerms[termIndex];
+  if (!IsBinaryKind(t.Kind)) throw EParserInternalError(kInternalErrorMessage);
+  int g = t.Level + 1;
+  int k = Reserve(g);
+  TTerm operand;
+  operand.Text = t.Right;
+  operand.Level = g;
+  operand.Slot = k;
+  operand.Side = 2;
+  operand.Parent = termIndex;
+  FTerms.push_back(operand);
+  FTerms[termIndex].RightTerm = static_cast<int>(FTerms.size()) - 1;
+  ++FCounts[g];
+}
+
+void TCompiler::Run(const std::string& text, TOperationList& list) {
+  std::string root;
+  root.reserve(text.size());
+  for (char c : text) root += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  size_t b = root.find_first_not_of(' ');
+  if (b == std::string::npos) {
+    root.clear();
+  } else {
+    root.erase(root.find_last_not_of(' ') + 1);
+    root.erase(0, b);
+  }
+  if (root.find(' ') != std::string::npos) throw EExpressionHasBlanks(kHasBlanksMessage);
+  if (!BracketsBalance(root)) throw EMissMatchingBracket(kMissingBracketsMessage);
+  std::string_view rootText = R.Start(std::move(root));
+  std::string_view inside;
+  while (R.Bracketed(rootText, inside)) rootText = inside;
+
+  FCounts[0] = 1;
+  FOps.push_back(TBuildOperation{kValueHolder, nullptr, {}, {}, {}});  // the value holder
+  FTable[0][1] = 0;
+  TTerm rootTerm;
+  rootTerm.Text = rootText;
+  FTerms.push_back(rootTerm);
+
+  // Depth first, the whole first operand before the second; terms are kept on a
+  // stack, so a finished subtree is dropped by trimming it.
+  int current = 0;
+  for (;;) {
+    if (FTerms[current].LeftTerm < 0) Classify(current);
+    uint8_t kind = FTerms[current].Kind;
+    if (kind >= kNegation) {
+      if (FTerms[current].LeftTerm < 0)
+        CreateFirstOperand(current);
+      else
+        CreateSecondOperand(current);
+    }
+    const TTerm& t = FTerms[current];
+    if (t.LeftTerm >= 0) {
+      current = t.RightTerm >= 0 ? t.RightTerm : t.LeftTerm;
+      continue;
+    }
+    if (current == 0) break;  // a single variable or number
+    // Climb to the nearest binary term still without its second operand.
+    for (;;) {
+      FTerms.resize(current + 1);  // its operand terms are finished
+      current = FTerms[current].Parent;
+      const TTerm& up = FTerms[current];
+      if (current == 0 || (IsBinaryKind(up.Kind) && up.RightTerm < 0)) break;
+    }
+    if (current != 0) continue;
+    const TTerm& top = FTerms[0];
+    if (IsUnaryKind(top.Kind) || top.RightTerm >= 0) break;
+  }
+  Finish(list);
+}
+
+void TCompiler::Finish(TOperationList& list) {
+  // Deepest level first, slots in order: every operation after those whose
+  // results it reads; the operation of the whole text last.
+  std::vector<int> order;
+  if (FDeepest == 0) {
+    TBuildOperation& holder = FOps[0];
+    holder.Result = holder.First;
+    order.push_back(0);
+  } else {
+    for (int level = FDeepest; level >= 1; --level)
+      for (int slot = 1; slot <= FCounts[level]; ++slot) order.push_back(FTable[level][slot]);
+  }
+  auto cells = std::make_unique<Extended[]>(FCells.size());
+  for (size_t i = 0; i < FCells.size(); ++i) cells[i] = FCells[i];
+  auto resolve = [&](const TCellRef& ref) -> Extended* {
+    if (ref.Variable) return ref.Variable;
+    return ref.Cell >= 0 ? &cells[ref.Cell] : nullptr;
+  };
+  auto ops = std::make_unique<OperationRecord[]>(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    const TBuildOperation& b = FOps[order[i]];
+    assert(!b.Result.None() && "every operation writes a result cell");
+    ops[i].First = resolve(b.First);
+    ops[i].Second = resolve(b.Second);
+    ops[i].Result = resolve(b.Result);
+    ops[i].Routine = b.Routine;
+    ops[i].Kind = b.Kind;
+  }
+  list.Assign(std::move(ops), order.size(), std::move(cells), FCells.size());
+}
+
+}  // namespace
+
+void CompileExpressionWith(TRecognizers& recognizers, const std::string& text, TOperationList& list,
+                           bool& errorFlag) {
+  errorFlag = false;
+  list.Release();
+  TCompiler compiler(recognizers, errorFlag);
+  compiler.Run(text, list);
+}
+
+void CompileExpression(const std::string& text, const TVariableRegistry& variables,
+                       const TFunctionRegistry& functions1, const TFunctionRegistry& functions2,
+                       bool pascalNumberformat, TOperationList& list, bool& errorFlag) {
+  TGrammar grammar{variables, functions1, functions2, pascalNumberformat, FormatSettings().DecimalSeparator};
+  auto recognizers = MakeFastRecognizers(grammar);
+  CompileExpressionWith(*recognizers, text, list, errorFlag);
+}

@@ -1,0 +1,260 @@
+#include "engine/functions.h"
+
+#include <array>
+
+#include "engine/parser.h"
+#include "engine/primitives.h"
+#include "engine/transcendental.h"
+
+namespace {
+
+uint32_t gRandomState = 0;  // process-wide, unsynchronised: one UI thread
+
+constexpr Extended kTwoPower63 = 9223372036854775808.0L;
+constexpr Extended kTwoPi = 2 * kPi;
+
+inline Extended X(const OperationRecord& op) { return *op.First; }
+inline Extended Y(const OperationRecord& op) { return *op.Second; }
+
+// ---- one argument ----
+
+void Tan(const OperationRecord& op) {
+  Extended x = X(op);
+  if (!(fabsl(x) < kTwoPower63)) RaiseInvalidOp();
+  *op.Result = zmath::Tan(x);
+}
+
+void Sin(const OperationRecord& op) {
+  Extended x = X(op);
+  *op.Result = fabsl(x) < kTwoPower63 ? zmath::Sin(x) : 0;
+}
+
+void Cos(const OperationRecord& op) {
+  Extended x = X(op);
+  *op.Result = fabsl(x) < kTwoPower63 ? zmath::Cos(x) : 0;
+}
+
+void Sinh(const OperationRecord& op) {
+  Extended x = X(op);
+  Extended a = Checked(zmath::Exp(x)), b = Checked(zmath::Exp(-x));
+  *op.Result = (a - b) * 0.5L;
+}
+
+void Cosh(const OperationRecord& op) {
+  Extended x = X(op);
+  Extended a = Checked(zmath::Exp(x)), b = Checked(zmath::Exp(-x));
+  *op.Result = Checked(a + b) * 0.5L;
+}
+
+void ArcTan(const OperationRecord& op) { *op.Result = zmath::ArcTan(X(op)); }
+
+// The argument is clamped in a copy: the operand cell, maybe a variable, stays.
+inline Extended Clamped(Extended x) { return x > 1 ? 1 : (x < -1 ? -1 : x); }
+
+void ArcSin(const OperationRecord& op) {
+  Extended x = Clamped(X(op));
+  *op.Result = zmath::ArcTan2(x, sqrtl(1 - x * x));
+}
+
+void ArcCos(const OperationRecord& op) {
+  Extended x = Clamped(X(op));
+  *op.Result = zmath::ArcTan2(sqrtl(1 - x * x), x);
+}
+
+// n! in Extended for every n whose factorial it holds, each product rounded to
+// nearest (exact while it fits the 64-bit mantissa).
+constexpr int kLargestFactorial = 1754;
+constexpr std::array<Extended, kLargestFactorial + 1> kFactorials = [] {
+  std::array<Extended, kLargestFactorial + 1> t{};
+  t[0] = 1;
+  for (int n = 1; n <= kLargestFactorial; ++n) t[n] = t[n - 1] * n;
+  return t;
+}();
+
+void Fact(const OperationRecord& op) {
+  int64_t n = TruncToInt64(X(op));
+  if (n < 2) {
+    *op.Result = 1;
+    return;
+  }
+  if (n > kLargestFactorial) RaiseOverflow();
+  *op.Result = kFactorials[n];
+}
+
+void Cotan(const OperationRecord& op) {
+  Extended x = X(op);
+  if (!(fabsl(x) < kTwoPower63)) RaiseInvalidOp();
+  Extended t = zmath::Tan(x);
+  if (t == 0) RaiseZeroDivide();
+  *op.Result = Checked(1 / t);
+}
+
+void Exp(const OperationRecord& op) { *op.Result = Checked(zmath::Exp(X(op))); }
+
+// The logarithms' domain: division by zero at 0, invalid operation below.
+inline void CheckLogArgument(Extended x) {
+  if (x > 0) [[likely]]
+    return;
+  if (x == 0) RaiseZeroDivide();
+  RaiseInvalidOp();
+}
+
+void Ln(const OperationRecord& op) {
+  Extended x = X(op);
+  CheckLogArgument(x);
+  *op.Result = zmath::Ln(x);
+}
+
+void Log10(const OperationRecord& op) {
+  Extended x = X(op);
+  CheckLogArgument(x);
+  *op.Result = zmath::Log10(x);
+}
+
+void Log2(const OperationRecord& op) {
+  Extended x = X(op);
+  CheckLogArgument(x);
+  *op.Result = zmath::Log2(x);
+}
+
+void Sqrt(const OperationRecord& op) {
+  Extended x = X(op);
+  if (x < 0) RaiseInvalidOp();
+  *op.Result = sqrtl(x);
+}
+
+void Abs(const OperationRecord& op) { *op.Result = fabsl(X(op)); }
+
+void Trunc(const OperationRecord& op) { *op.Result = truncl(X(op)); }
+
+void Ceil(const OperationRecord& op) {
+  Extended x = X(op), t = truncl(x);
+  *op.Result = x - t > 0 ? truncl(x + 1) : t;
+}
+
+void Floor(const OperationRecord& op) {
+  Extended x = X(op), t = truncl(x);
+  *op.Result = x - t < 0 ? truncl(x - 1) : t;
+}
+
+void Heav(const OperationRecord& op) { *op.Result = X(op) >= 0 ? 1 : 0; }
+
+void Sign(const OperationRecord& op) {
+  Extended x = X(op);
+  *op.Result = x < 0 ? -1 : (x == 0 ? 0 : 1);
+}
+
+void Zero(const OperationRecord& op) { *op.Result = X(op) == 0 ? 0 : 1; }
+
+// x - 2 pi round(x / 2 pi), halves to even: x brought into [-pi, pi].
+void Ph(const OperationRecord& op) {
+  Extended x = X(op);
+  Extended a = x / kTwoPi;
+  if (!(fabsl(a) < kTwoPower63)) RaiseInvalidOp();
+  Extended n = nearbyintl(a);
+  *op.Result = x - kTwoPi * n;
+}
+
+void Rnd(const OperationRecord& op) { *op.Result = truncl(X(op)) * EngineRandomDraw(); }
+
+void Random(const OperationRecord& op) { *op.Result = EngineRandomDraw(); }
+
+// ---- two arguments ----
+
+void Max(const OperationRecord& op) { *op.Result = Y(op) > X(op) ? *op.Second : *op.First; }
+
+void Min(const OperationRecord& op) { *op.Result = Y(op) <= X(op) ? *op.Second : *op.First; }
+
+void Combo(const OperationRecord& op) {
+  int32_t n = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(TruncToInt64(X(op)))));
+  int32_t k = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(TruncToInt64(Y(op)))));
+  if (k < 0 || k > n) {
+    *op.Result = 0;
+    return;
+  }
+  if (k == n) {
+    *op.Result = 1;
+    return;
+  }
+  if (2 * static_cast<int64_t>(k) > n) k = n - k;
+  Extended e = 1;
+  int64_t d = n;
+  for (int64_t i = 1; i <= k; ++i) {
+    if (d % i == 0) {
+      e = e * static_cast<Extended>(d / i);
+    } else {
+      e = e / static_cast<Extended>(i);
+      e = e * static_cast<Extended>(d);
+    }
+    // The partial values grow, so an overflow ends the loop for good.
+    if (!IsFinite(e)) RaiseOverflow();
+    --d;
+  }
+  *op.Result = e;
+}
+
+void LogN(const OperationRecord& op) {
+  Extended y = Y(op);
+  CheckLogArgument(y);
+  Extended ly = zmath::Log2(y);
+  Extended x = X(op);
+  CheckLogArgument(x);
+  Extended lx = zmath::Log2(x);
+  if (lx == 0) {
+    if (ly == 0) RaiseInvalidOp();
+    RaiseZeroDivide();
+  }
+  *op.Result = Checked(ly / lx);
+}
+
+void Arg(const OperationRecord& op) {
+  Extended x = X(op), y = Y(op);
+  if (x < 0) {
+    *op.Result = zmath::ArcTan(Checked(y / x)) + kPi;
+  } else if (x > 0) {
+    *op.Result = zmath::ArcTan(Checked(y / x));
+  } else {
+    *op.Result = y > 0 ? kHalfPi : -kHalfPi;
+  }
+}
+
+struct TBuiltin {
+  const char* Name;
+  int Arguments;
+  OperationRoutine Routine;
+};
+
+// In registration order.
+constexpr TBuiltin kBuiltins[] = {
+    {"TAN", 1, Tan},       {"SIN", 1, Sin},         {"COS", 1, Cos},
+    {"SINH", 1, Sinh},     {"COSH", 1, Cosh},       {"ARCTAN", 1, ArcTan},
+    {"ARCSIN", 1, ArcSin}, {"ARCCOS", 1, ArcCos},   {"FACT", 1, Fact},
+    {"COTAN", 1, Cotan},   {"EXP", 1, Exp},         {"LN", 1, Ln},
+    {"LOG10", 1, Log10},   {"LOG2", 1, Log2},       {"SQR", 1, SquarePrimitive},
+    {"SQRT", 1, Sqrt},     {"ABS", 1, Abs},         {"TRUNC", 1, Trunc},
+    {"INT", 1, Trunc},     {"CEIL", 1, Ceil},       {"FLOOR", 1, Floor},
+    {"HEAV", 1, Heav},     {"SIGN", 1, Sign},       {"ZERO", 1, Zero},
+    {"PH", 1, Ph},         {"RND", 1, Rnd},         {"RANDOM", 1, Random},
+    {"MAX", 2, Max},       {"MIN", 2, Min},         {"COMBO", 2, Combo},
+    {"POWER", 2, PowerPrimitive},                   {"INTPOWER", 2, IntegerPowerPrimitive},
+    {"LOGN", 2, LogN},     {"ARG", 2, Arg},
+};
+
+}  // namespace
+
+void RegisterBuiltinFunctions(TCustomParser& parser) {
+  for (const TBuiltin& f : kBuiltins) {
+    if (f.Arguments == 1)
+      parser.AddFunctionOneParam(f.Name, f.Routine);
+    else
+      parser.AddFunctionTwoParam(f.Name, f.Routine);
+  }
+}
+
+uint32_t EngineRandomState() { return gRandomState; }
+void SetEngineRandomState(uint32_t state) { gRandomState = state; }
+
+Extended EngineRandomDraw() {
+  gRandomState = gRandomState * 134775813u + 1u;
+  return static_cast<Extended>(gRandomState) * 0x1p-32L;
+}

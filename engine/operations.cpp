@@ -1,0 +1,44 @@
+#include "engine/operations.h"
+
+#include <cassert>
+
+#include "engine/primitives.h"
+
+namespace {
+// Kind to primitive, indexed by kind code.
+constexpr OperationRoutine kPrimitives[14] = {
+    EmptyPrimitive,           EmptyPrimitive,        NegationPrimitive,     AdditionPrimitive,
+    SubtractionPrimitive,     MultiplicationPrimitive, DivisionPrimitive,   RemainderPrimitive,
+    IntegerDivisionPrimitive, IntegerPowerPrimitive, PowerPrimitive,        SquarePrimitive,
+    CubePrimitive,            FourthPowerPrimitive,
+};
+}  // namespace
+
+OperationRoutine PrimitiveOfKind(uint8_t kind) {
+  assert(kind < 14 && "only kinds 0 to 13 have a primitive");
+  return kPrimitives[kind];
+}
+
+void TOperationList::Assign(std::unique_ptr<OperationRecord[]> ops, size_t count,
+                            std::unique_ptr<Extended[]> cells, size_t cellCount) {
+  Release();
+  FOps = std::move(ops);
+  FCount = count;
+  FCells = std::move(cells);
+  FCellCount = cellCount;
+  for (size_t i = 0; i < FCount; ++i) FOps[i].Next = i + 1 < FCount ? &FOps[i + 1] : nullptr;
+}
+
+void TOperationList::BindPrimitives() {
+  for (size_t i = 0; i < FCount; ++i)
+    if (FOps[i].Kind < kCall1) FOps[i].Routine = kPrimitives[FOps[i].Kind];
+}
+
+void TOperationList::Release() {
+  // The cells live in one block owned by the list, so each is freed exactly once
+  // however many operations share it; variable cells are never in that block.
+  FOps.reset();
+  FCount = 0;
+  FCells.reset();
+  FCellCount = 0;
+}
