@@ -147,15 +147,15 @@ TEST_F(ChartFileTest, SavingIntoAForeignFileKeepsItsOtherContents) {
             "; kept comment\n"
             "[EXPRESSION2]\n"
             "Colour=red\n"
-            "expressiontext=old\n"
+            "expressiontext=x+1\n"
             "\n"
             "[Viewer]\n"
             "Zoom=2\n");
   State.LoadChart(path);
-  EXPECT_EQ(State.Definition2->ExpressionText, "old") << "the section is found in capitals";
+  EXPECT_EQ(State.Definition2->ExpressionText, "x+1") << "the section is found in capitals";
   State.SaveChart(path);
   const std::string text = ReadFile(path);
-  EXPECT_EQ(text.find("; kept comment\r\n[EXPRESSION2]\r\nColour=red\r\nexpressiontext=old\r\n"), 0u) << text;
+  EXPECT_EQ(text.find("; kept comment\r\n[EXPRESSION2]\r\nColour=red\r\nexpressiontext=x+1\r\n"), 0u) << text;
   EXPECT_NE(text.find("[Viewer]\r\nZoom=2\r\n[Expression1]\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("[expression2]"), std::string::npos) << "no second section for series 2";
   const TIniFile ini(path);
