@@ -1,8 +1,14 @@
 // Chart files: both curve definitions in one INI file, a section each.
-#include "app/inifile.h"
 #include "app/mainstate.h"
 
+#include <cassert>
+
+#include "app/inifile.h"
+#include "app/numtext.h"
+
 namespace {
+
+constexpr const char* kSavePromptMessage = "Save %s first?";
 
 struct TIniScope {
   TIniScope(TIniFile*& slot, TIniFile& ini) : Slot(slot) { Slot = &ini; }
@@ -32,6 +38,7 @@ void TMainState::LoadChart(const std::string& fileName) {
 }
 
 void TMainState::ReadSeries(TExpression& definition) {
+  assert(FIni != nullptr && "ReadSeries runs inside LoadChart");
   const TIniFile& ini = *FIni;
   const std::string& section = definition.Name;
   definition.ExpressionText = ini.ReadString(section, "ExpressionText", "x^2");
@@ -63,6 +70,7 @@ void TMainState::SaveChart(const std::string& fileName) {
 }
 
 void TMainState::WriteSeries(TExpression& definition) {
+  assert(FIni != nullptr && "WriteSeries runs inside SaveChart");
   TIniFile& ini = *FIni;
   const std::string& section = definition.Name;
   ini.WriteString(section, "ExpressionText", definition.ExpressionText);
@@ -79,7 +87,7 @@ void TMainState::WriteSeries(TExpression& definition) {
 
 bool TMainState::QuerySave() {
   if (!Modified) return true;
-  switch (Dialogs.Confirm("Save " + FileName + " first?")) {
+  switch (Dialogs.Confirm(FormatText(kSavePromptMessage, FileName))) {
     case TConfirmAnswer::Cancel:
       return false;  // Modified stays, so the next close or Open asks again
     case TConfirmAnswer::No:

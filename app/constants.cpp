@@ -1,8 +1,9 @@
 // Named constants of a curve definition: the constants text analysis, the
 // lookup by letter and the transfer of the values into the parsers.
+#include "app/expression.h"
+
 #include <algorithm>
 
-#include "app/expression.h"
 #include "app/numtext.h"
 #include "app/userdialogs.h"
 #include "engine/numberformat.h"

@@ -1,8 +1,12 @@
 // Filling the chart from the two curve definitions.
+#include "app/mainstate.h"
+
 #include <cfloat>
 #include <cmath>
 
-#include "app/mainstate.h"
+// The chart title lines of a plotted series.
+static constexpr const char* kPlotOfLine = "Plot of ";
+static constexpr const char* kConstantsLine = "Constants: ";
 
 void TMainState::RecomputeChart() {
   if (!Definition2->Defined) Definition2->Title.clear();
@@ -29,8 +33,8 @@ void TMainState::PlotSeries(TExpression& definition, TChartSeries& series) {
   YParser->SetExpression(definition.YText);
   series.SetTitle(definition.Title);
   series.SetShowInLegend(true);
-  Chart.AddTitleLine("Plot of " + definition.ExpressionText);
-  if (!definition.ConstantText.empty()) Chart.AddTitleLine("Constants: " + definition.ConstantText);
+  Chart.AddTitleLine(kPlotOfLine + definition.ExpressionText);
+  if (!definition.ConstantText.empty()) Chart.AddTitleLine(kConstantsLine + definition.ConstantText);
   if (definition.AutoScale) {
     Chart.SetLeftAxisAutomatic(true);
   } else {
