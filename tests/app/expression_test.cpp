@@ -214,3 +214,22 @@ TEST_F(ExpressionTest, FindIndependentVarSkipsConstants) {
   EXPECT_EQ(E.FindIndependentVar("A+1"), ' ');
   EXPECT_EQ(E.FindIndependentVar("SIN(2)"), ' ');
 }
+
+TEST(ScanNumber, ReportsWhereTheNumberStops) {
+  TDecimalSeparator point('.');
+  Extended value = 7;
+  int errorPos = -1;
+  ScanNumber("-0.5E2", value, errorPos);
+  EXPECT_EQ(errorPos, 0);
+  EXPECT_EQ(value, -50);
+  const struct {
+    const char* Text;
+    int Position;
+  } failures[] = {{"12x", 3}, {"1/3", 2}, {"", 1}, {"PI", 1}, {"1.5.2", 4}};
+  for (const auto& f : failures) {
+    value = 7;
+    ScanNumber(f.Text, value, errorPos);
+    EXPECT_EQ(errorPos, f.Position) << f.Text;
+    EXPECT_EQ(value, 7) << "unchanged on failure";
+  }
+}

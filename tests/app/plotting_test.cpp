@@ -246,3 +246,12 @@ TEST(MemoryChart, BoundsInForceAndTheirRefusals) {
   EXPECT_EQ(chart.LeftAxisMaximum(), 40);
   EXPECT_EQ(chart.LeftAxisMinimum(), 20);
 }
+
+TEST_F(PlottingTest, ConstantsReachBothParsersAtFullPrecision) {
+  TDecimalSeparator point('.');
+  Define(*State.Definition1, {.Definition = "k*x", .Constants = "k=0.1; q=3"});
+  State.RecomputeChart();
+  EXPECT_EQ(State.XParser->A(), 0.1L) << "not rounded through a double";
+  EXPECT_EQ(State.YParser->A(), 0.1L);
+  EXPECT_EQ(State.YParser->B(), 3);
+}
