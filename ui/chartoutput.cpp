@@ -61,7 +61,8 @@ void SaveChartPicture(TPlotChart& chart, const QString& fileName) {
 }
 
 void PrintChart(TPlotChart& chart, QPrinter& printer) {
-  if (printer.outputFormat() != QPrinter::PdfFormat && QPrinterInfo::availablePrinters().isEmpty())
+  // Without printers Qt falls back to PDF output; only a file named in Print Setup can take it.
+  if (QPrinterInfo::availablePrinters().isEmpty() && printer.outputFileName().isEmpty())
     throw EChartOutputError(kNoPrinterMessage);
   TWhiteBackWall whiteWall(chart);
   QCPPainter painter;

@@ -75,13 +75,13 @@ QAction* TForm1::AddCommand(QMenu* menu, const char* name, const char* caption, 
 void TForm1::CreateMenu() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
   file->setObjectName(QStringLiteral("File1"));
-  AddCommand(file, "New1", "New", &TForm1::New1Click)->setShortcut(QKeySequence::New);
-  AddCommand(file, "Open1", "Open...", &TForm1::Open1Click)->setShortcut(QKeySequence::Open);
-  AddCommand(file, "Save1", "Save", &TForm1::Save1Click)->setShortcut(QKeySequence::Save);
-  AddCommand(file, "Saveas1", "Save as...", &TForm1::Saveas1Click)->setShortcut(QKeySequence::SaveAs);
+  AddCommand(file, "New1", "New", &TForm1::New1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  AddCommand(file, "Open1", "Open...", &TForm1::Open1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  AddCommand(file, "Save1", "Save", &TForm1::Save1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  AddCommand(file, "Saveas1", "Save as...", &TForm1::Saveas1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   file->addSeparator()->setObjectName(QStringLiteral("N1"));
   AddCommand(file, "PrintSetup1", "Print Setup...", &TForm1::PrintSetup1Click);
-  AddCommand(file, "Print1", "Print", &TForm1::Print1Click)->setShortcut(QKeySequence::Print);
+  AddCommand(file, "Print1", "Print", &TForm1::Print1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   file->addSeparator()->setObjectName(QStringLiteral("N2"));
   AddCommand(file, "Exit1", "E&xit", &TForm1::Exit1Click);
 
