@@ -73,8 +73,11 @@ std::string FormatPointValue(double value, char decimalSeparator, char thousandS
   std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
   fraction.resize(kDecimals, '0');
   const bool zero = text.find_first_not_of("0.") == std::string::npos;
-  return (value < 0 && !zero ? "-" : "") + GroupThousands(integerPart, thousandSeparator) +
-         decimalSeparator + fraction;
+  std::string result = value < 0 && !zero ? "-" : "";
+  result += GroupThousands(integerPart, thousandSeparator);
+  result += decimalSeparator;
+  result += fraction;
+  return result;
 }
 
 std::string FormatPointValue(double value) {

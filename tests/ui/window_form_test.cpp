@@ -149,7 +149,7 @@ TEST_F(WindowTest, ErrorDuringRecomputeIsShownAndTheWindowGoesOn) {
   });
   Trigger("ExpressionSet11");
   ASSERT_EQ(Modal.Seen.size(), 2u);
-  EXPECT_EQ(Modal.Seen[1], std::string("|Zephal|") + kZeroDivideMessage);
+  EXPECT_EQ(Modal.Seen[1], BoxEntry(kZeroDivideMessage));
   EXPECT_EQ(icon, QMessageBox::Critical);
   // The recompute got as far as the title lines; the next command works.
   EXPECT_EQ(Chart().TitleLines(), QStringList{"Plot of 1/(x-x)"});
@@ -177,7 +177,7 @@ TEST_F(WindowTest, NewClearsTheChartAndNamesIt) {
     Press(QMessageBox::Ok)(w);
   });
   Trigger("Save1");
-  EXPECT_THAT(Modal.Seen, ElementsAre(std::string("|Zephal|") + kNotYetNamedMessage));
+  EXPECT_THAT(Modal.Seen, ElementsAre(BoxEntry(kNotYetNamedMessage)));
   EXPECT_EQ(icon, QMessageBox::NoIcon);
   EXPECT_FALSE(QFile::exists(Path("New")));
 }

@@ -82,7 +82,7 @@ TEST_F(OutputWindowTest, PrintWithoutPrinterSaysSoAndKeepsTheBackground) {
   Modal.Then(Press(QMessageBox::Ok));
   Trigger("Print1");
   ASSERT_EQ(Modal.Seen.size(), 1u);
-  EXPECT_EQ(Modal.Seen[0], std::string("|Zephal|") + kNoPrinterMessage);
+  EXPECT_EQ(Modal.Seen[0], BoxEntry(kNoPrinterMessage));
   EXPECT_EQ(Chart().BackColor(), QColor(Qt::white));
   EXPECT_FALSE(Chart().BackWallSolid());
 }

@@ -82,6 +82,15 @@ class TModalScript {
   QPointer<QWidget> FBusy;
 };
 
+// How the script records a message box of this program showing text.
+inline std::string BoxEntry(const std::string& text) {
+  std::string entry = "|";
+  entry += kApplicationTitle;
+  entry += "|";
+  entry += text;
+  return entry;
+}
+
 // Handlers for the script.
 inline TModalScript::THandler Press(QMessageBox::StandardButton button) {
   return [button](QWidget* w) {
