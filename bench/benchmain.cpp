@@ -89,6 +89,7 @@ std::string FormatTime(double ns) {
 void PrintTables(const TCollectingReporter& reporter) {
   std::string table;
   for (const TComparison& c : Comparisons()) {
+    if (std::isnan(reporter.Time(c.Ours))) continue;  // filtered out of this run
     if (c.Table != table) {
       table = c.Table;
       std::cout << "\n### " << table << "\n\n"
@@ -99,7 +100,10 @@ void PrintTables(const TCollectingReporter& reporter) {
     const double ours = time(c.Ours), peer = time(c.Peer), native = time(c.Native);
     const double toPeer = ours / peer, toNative = ours / native;
     std::string target = "reported", met = "-";
-    if (c.Target > 0) {
+    if (c.Limit > 0) {
+      target = "< " + FormatTime(c.Limit);
+      met = ours < c.Limit ? "yes" : "NO";
+    } else if (c.Target > 0) {
       const double ratio = c.Against == "peer" ? toPeer : toNative;
       target = "<= " + Format(c.Target, 2) + " x " + c.Against;
       met = std::isnan(ratio) ? "not run" : (ratio <= c.Target ? "yes" : "NO");
@@ -108,7 +112,7 @@ void PrintTables(const TCollectingReporter& reporter) {
       if (std::isnan(v)) return std::string("-");
       return c.Unit == "ns" ? FormatTime(v) : Format(v, 2) + " " + c.Unit;
     };
-    std::cout << "| " << c.Case << " | " << shown(ours) << " | " << shown(peer) << " | " << shown(native)
+    std::cout << "| " << c.Case << (c.Note.empty() ? "" : " (" + c.Note + ")") << " | " << shown(ours) << " | " << shown(peer) << " | " << shown(native)
               << " | " << Format(toPeer, 2) << " | " << Format(toNative, 2) << " | " << target << " | " << met
               << " |\n";
   }

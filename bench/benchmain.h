@@ -23,6 +23,8 @@ struct TComparison {
   double Target = 0;
   double Divisor = 1;
   std::string Unit = "ns";
+  double Limit = 0;  // when set: ours must take under this many nanoseconds
+  std::string Note;  // shown in the case column
 };
 void AddComparison(const TComparison& comparison);
 
