@@ -1,0 +1,205 @@
+// Sampling speed: RecomputeChart of two curves of 1,000,000 points each into
+// the in-memory chart, against a bare loop that only writes T and reads Value
+// of the same compiled parsers as often; and the memory the sampling takes per
+// point, counted by the allocator here and as peak resident size in a child.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "app/mainstate.h"
+#include "app/memorychart.h"
+#include "bench/benchmain.h"
+
+// Live and peak heap bytes of this process, for the allocation count.
+namespace {
+std::size_t gLiveBytes = 0;
+std::size_t gPeakBytes = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* p = std::malloc(size + 16);
+  if (!p) throw std::bad_alloc();
+  *static_cast<std::size_t*>(p) = size;
+  gLiveBytes += size;
+  if (gLiveBytes > gPeakBytes) gPeakBytes = gLiveBytes;
+  return static_cast<char*>(p) + 16;
+}
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  char* block = static_cast<char*>(p) - 16;
+  gLiveBytes -= *reinterpret_cast<std::size_t*>(block);
+  std::free(block);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+constexpr int kPoints = 1000000;
+
+// The window's state over the in-memory chart with the two curves defined the
+// way the series dialog's OK defines them.
+struct TSampledState {
+  TMemoryChart Chart;
+  TScriptedDialogs Dialogs;
+  TMainState State{nullptr, Chart, Dialogs};
+
+  TSampledState() {
+    State.InitializeParts();
+    Define(*State.Definition1, "x^2+1", -10, 10);
+    Define(*State.Definition2, "X=cos(t); Y=sin(t)", 0, 6.3);
+  }
+  static void Define(TExpression& d, const std::string& text, double minV, double maxV) {
+    d.Defined = true;
+    d.AnglesInDegrees = false;
+    d.ParseConstants("");
+    d.ParseExpression(text);
+    d.MinV = minV;
+    d.MaxV = maxV;
+    d.AutoScale = true;
+    d.NbrPoints = kPoints;
+    d.Title = d.Name;
+  }
+};
+
+// The t of sample k, the same formula as the sampling's.
+inline double SampleT(const TExpression& d, int k) {
+  const int last = d.NbrPoints - 1;
+  return k == 0 ? d.MinV : k == last ? d.MaxV : d.MinV + (k * (d.MaxV - d.MinV)) / last;
+}
+
+// Every point of both series against plain long double code of the two curves.
+std::string CheckPoints(const TSampledState& s) {
+  const auto& one = s.Chart.Series1.Points;
+  const auto& two = s.Chart.Series2.Points;
+  if (one.size() != kPoints || two.size() != kPoints)
+    return "series hold " + std::to_string(one.size()) + " and " + std::to_string(two.size()) + " points";
+  for (int k = 0; k < kPoints; ++k) {
+    const long double t1 = SampleT(*s.State.Definition1, k), t2 = SampleT(*s.State.Definition2, k);
+    if (one[k].X != static_cast<double>(t1) || one[k].Y != static_cast<double>(t1 * t1 + 1))
+      return "series 1 differs at point " + std::to_string(k);
+    if (std::fabs(two[k].X - static_cast<double>(cosl(t2))) > 1e-15 ||
+        std::fabs(two[k].Y - static_cast<double>(sinl(t2))) > 1e-15)
+      return "series 2 differs at point " + std::to_string(k);
+  }
+  return "";
+}
+
+void BM_RecomputeChart(benchmark::State& state) {
+  TSampledState s;
+  s.State.RecomputeChart();
+  if (const std::string wrong = CheckPoints(s); !wrong.empty()) {
+    state.SkipWithError(wrong.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    s.State.RecomputeChart();
+    benchmark::DoNotOptimize(s.Chart.Series2.Points.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * kPoints);
+}
+
+// What the sampling cannot do without: per point of each curve, T written into
+// both parsers and both Values read. The parsers are compiled like the
+// sampling's (one pair per curve, so nothing is recompiled in the loop).
+void BM_BareLoop(benchmark::State& state) {
+  TSampledState s;
+  TExParser x1(nullptr), y1(nullptr), x2(nullptr), y2(nullptr);
+  x1.SetExpression(s.State.Definition1->XText);
+  y1.SetExpression(s.State.Definition1->YText);
+  x2.SetExpression(s.State.Definition2->XText);
+  y2.SetExpression(s.State.Definition2->YText);
+  const TExpression& d1 = *s.State.Definition1;
+  const TExpression& d2 = *s.State.Definition2;
+  // The same values as the real sampling, or this loop measures something else.
+  s.State.RecomputeChart();
+  for (int k = 0; k < kPoints; k += 997) {
+    x1.SetT(SampleT(d1, k));
+    y1.SetT(SampleT(d1, k));
+    x2.SetT(SampleT(d2, k));
+    y2.SetT(SampleT(d2, k));
+    if (static_cast<double>(x1.Value()) != s.Chart.Series1.Points[k].X ||
+        static_cast<double>(y1.Value()) != s.Chart.Series1.Points[k].Y ||
+        static_cast<double>(x2.Value()) != s.Chart.Series2.Points[k].X ||
+        static_cast<double>(y2.Value()) != s.Chart.Series2.Points[k].Y) {
+      state.SkipWithError("the bare loop computes other values than the sampling");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    long double sum = 0;
+    for (int k = 0; k < kPoints; ++k) {
+      const double t = SampleT(d1, k);
+      x1.SetT(t);
+      sum += x1.Value();
+      y1.SetT(t);
+      sum += y1.Value();
+    }
+    for (int k = 0; k < kPoints; ++k) {
+      const double t = SampleT(d2, k);
+      x2.SetT(t);
+      sum += x2.Value();
+      y2.SetT(t);
+      sum += y2.Value();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * kPoints);
+}
+
+BENCHMARK(BM_RecomputeChart)->Name("Recompute/two curves of 1000000 points/RecomputeChart")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareLoop)->Name("Recompute/two curves of 1000000 points/bare loop")->Unit(benchmark::kMillisecond);
+
+// Peak memory of one RecomputeChart from a fresh state: heap bytes counted here,
+// and the growth of the peak resident size, both per point.
+std::string MemoryProbe() {
+  TSampledState s;
+  const std::size_t liveBefore = gLiveBytes;
+  gPeakBytes = gLiveBytes;
+  const long rssBefore = CurrentRssKiB();
+  const bool reset = ResetPeakRss();
+  s.State.RecomputeChart();
+  const long rssPeak = PeakRssKiB();
+  char out[200];
+  std::snprintf(out, sizeof out, "%.2f %.2f %d", double(gPeakBytes - liveBefore) / (2.0 * kPoints),
+                reset ? (rssPeak - rssBefore) * 1024.0 / (2.0 * kPoints) : -1.0,
+                static_cast<int>(s.Chart.Series1.Points.size() + s.Chart.Series2.Points.size()));
+  return out;
+}
+
+const bool kRegistered = [] {
+  RegisterProbe("memory", MemoryProbe);
+  TComparison row;
+  row.Table = "Recompute: RecomputeChart into the in-memory chart (time per point)";
+  row.Case = "x^2+1 and X=cos(t); Y=sin(t), 1,000,000 points each";
+  row.Ours = "Recompute/two curves of 1000000 points/RecomputeChart";
+  row.Native = "Recompute/two curves of 1000000 points/bare loop";
+  row.Against = "native";
+  row.Target = 1.25;
+  row.Divisor = 2.0 * kPoints;
+  AddComparison(row);
+  RegisterFinisher([] {
+    const std::string out = RunProbe("memory");
+    double heap = 0, rss = 0;
+    int points = 0;
+    if (std::sscanf(out.c_str(), "%lf %lf %d", &heap, &rss, &points) != 3 || points != 2 * kPoints) {
+      AddMeasurement("Recompute: peak memory per point", "probe", "failed: '" + out + "'", "< 40 bytes", "NO");
+      return;
+    }
+    char value[64];
+    std::snprintf(value, sizeof value, "%.2f bytes", heap);
+    AddMeasurement("Recompute: peak memory per point", "peak heap growth (counted by operator new), per point",
+                   value, "< 40 bytes", heap < 40 ? "yes" : "NO");
+    std::snprintf(value, sizeof value, rss < 0 ? "not measurable" : "%.2f bytes", rss);
+    AddMeasurement("Recompute: peak memory per point",
+                   "peak resident size growth (VmHWM, separate process), per point", value, "< 40 bytes",
+                   rss < 0 ? "-" : rss < 40 ? "yes" : "NO");
+  });
+  return true;
+}();
+
+}  // namespace
