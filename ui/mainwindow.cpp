@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <QUrl>
 #include <new>
 
@@ -124,6 +125,13 @@ void TForm1::FormActivate() {
 bool TForm1::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate && !FInitialized) FormActivate();
   return QMainWindow::event(event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Without a window manager the window may never become active: the first
+  // turn of the event loop after showing stands in for the activation.
+  if (!FInitialized) QTimer::singleShot(0, this, &TForm1::FormActivate);
 }
 
 void TForm1::RunCommand(const std::function<void()>& command) {

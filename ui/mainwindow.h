@@ -80,6 +80,7 @@ class TForm1 : public QMainWindow, public TUserDialogs {
 
  protected:
   bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
