@@ -1,4 +1,756 @@
-// Temporary: the literal recognizers until the fast ones are in.
+// The recognizers as the compiler runs them: the same accept/reject and the same
+// splits as the literal ones, in time near linear in the text and with bounded
+// stack.
+//
+// Every check is a pure function of (check, piece) within one compilation, and
+// every piece is a substring [a, b) of the one upper-cased root text. Results are
+// remembered per piece, and checks are evaluated on an explicit stack of resumable
+// frames instead of by recursion.
+//
+// With plain registries (names of letters, digits and '_', none holding the words
+// DIV or MOD) and a full stop or comma as decimal separator, candidates that
+// provably fail are not tried:
+// - accepted pieces are properly nested, so splits happen only at the piece's own
+//   bracket depth, and a piece that is not properly nested fails every check but
+//   variable and number;
+// - the right operand of - * / DIV MOD and both operands of ^ never hold a binary
+//   sign (+ or - not at their start and not after * / ^ E V D + -), the left operand
+//   of + holds no binary +, the left operand of * no *, the right operand of / DIV
+//   MOD no / DIV MOD, an atom no ^; so + splits at or before its first binary +, -
+//   at or after one before its last binary sign, * and ^ at their first operator,
+//   / DIV MOD at their last.
+// Other registries get every candidate the literal scan tries, still remembered.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
 #include "engine/recognizers.h"
 
-std::unique_ptr<TRecognizers> MakeFastRecognizers(const TGrammar& grammar) { return MakeLiteralRecognizers(grammar); }
+namespace {
+
+using sv = std::string_view;
+
+enum TCheck : uint8_t {
+  kV,     // variable
+  kN,     // number
+  kB,     // bracketed
+  kNeg,   // negation
+  kAdd,   // + splitter
+  kSub,   // - splitter
+  kMul,   // * splitter
+  kDivW,  // DIV splitter
+  kModW,  // MOD splitter
+  kDvs,   // / splitter
+  kPow,   // ^ splitter
+  kC1,    // NAME(x)
+  kC2,    // NAME(x,y)
+  kExpr,  // any expression
+  kCheckCount,
+  kComma = kCheckCount,  // the comma scan of NAME(x,y), only a candidate generator
+};
+
+struct TList {
+  const uint8_t* Items;
+  uint8_t Count;
+};
+
+// The operand lists, each after variable, number, bracketed.
+constexpr uint8_t kAddLeftItems[] = {kV, kN, kB, kNeg, kSub, kMul, kDivW, kModW, kDvs, kPow, kC1, kC2};
+constexpr uint8_t kAddRightItems[] = {kV, kN, kB, kAdd, kSub, kMul, kDivW, kModW, kDvs, kPow, kC1, kC2};
+constexpr uint8_t kSubRightItems[] = {kV, kN, kB, kMul, kDivW, kModW, kDvs, kPow, kC1, kC2};
+constexpr uint8_t kMulLeftItems[] = {kV, kN, kB, kNeg, kDivW, kModW, kDvs, kPow, kC1, kC2};
+constexpr uint8_t kDivRightItems[] = {kV, kN, kB, kPow, kC1, kC2};
+constexpr uint8_t kAtomItems[] = {kV, kN, kB, kC1, kC2};
+constexpr uint8_t kPowRightItems[] = {kV, kB, kC1, kC2};  // after the number
+constexpr uint8_t kNegItems[] = {kB, kV, kPow, kC1, kC2};
+constexpr uint8_t kExprItems[] = {kN, kV, kNeg, kAdd, kSub, kMul, kDivW, kModW, kDvs, kPow, kC2, kC1, kB};
+
+template <size_t N>
+constexpr TList List(const uint8_t (&items)[N]) {
+  return TList{items, static_cast<uint8_t>(N)};
+}
+
+constexpr TList kAddLeft = List(kAddLeftItems), kAddRight = List(kAddRightItems),
+                kSubRight = List(kSubRightItems), kMulLeft = List(kMulLeftItems),
+                kDivRight = List(kDivRightItems), kAtom = List(kAtomItems), kPowRight = List(kPowRightItems),
+                kNegOperand = List(kNegItems), kExprList = List(kExprItems);
+
+// Operand lists and operator width of each splitter.
+struct TSplitter {
+  TList Left, Right;
+  int Width;
+};
+TSplitter SplitterOf(uint8_t check) {
+  switch (check) {
+    case kAdd: return {kAddLeft, kAddRight, 1};
+    case kSub: return {kAddLeft, kSubRight, 1};
+    case kMul: return {kMulLeft, kSubRight, 1};
+    case kDivW:
+    case kModW: return {kMulLeft, kDivRight, 3};
+    case kDvs: return {kMulLeft, kDivRight, 1};
+    default: return {kAtom, kPowRight, 1};  // kPow; its right side is special
+  }
+}
+
+// Remembered results per piece: which checks are known, and their values.
+class TMemo {
+ public:
+  void Reset(size_t textLength) {
+    size_t want = 1024;
+    while (want < textLength * 4 && want < (size_t(1) << 22)) want <<= 1;
+    FSlots.assign(want, TSlot{});
+    FMask = want - 1;
+    FUsed = 0;
+  }
+  // The slot of piece [a, b), created empty when new.
+  uint32_t& At(int a, int b) {
+    uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(a) + 1) << 32) | static_cast<uint32_t>(b);
+    size_t h = Hash(key) & FMask;
+    for (;;) {
+      TSlot& s = FSlots[h];
+      if (s.Key == key) return s.Bits;
+      if (s.Key == 0) {
+        if (2 * (FUsed + 1) > FSlots.size()) {
+          Grow();
+          return At(a, b);
+        }
+        s.Key = key;
+        ++FUsed;
+        return s.Bits;
+      }
+      h = (h + 1) & FMask;
+    }
+  }
+
+ private:
+  struct TSlot {
+    uint64_t Key = 0;
+    uint32_t Bits = 0;  // low 16: known, high 16: value
+  };
+  static size_t Hash(uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    return static_cast<size_t>(k);
+  }
+  void Grow() {
+    std::vector<TSlot> old;
+    old.swap(FSlots);
+    FSlots.assign(old.size() * 2, TSlot{});
+    FMask = FSlots.size() - 1;
+    for (const TSlot& s : old) {
+      if (!s.Key) continue;
+      size_t h = Hash(s.Key) & FMask;
+      while (FSlots[h].Key) h = (h + 1) & FMask;
+      FSlots[h] = s;
+    }
+  }
+  std::vector<TSlot> FSlots;
+  size_t FMask = 0;
+  size_t FUsed = 0;
+};
+
+// Positions of one operator class, sorted by (depth, position), and by position alone.
+class TPositions {
+ public:
+  void Clear() {
+    FByDepth.clear();
+    FAll.clear();
+  }
+  void Add(int depthKey, int pos) {
+    FByDepth.push_back((static_cast<uint64_t>(depthKey) << 32) | static_cast<uint32_t>(pos));
+    FAll.push_back(pos);
+  }
+  void Finish() { std::sort(FByDepth.begin(), FByDepth.end()); }  // FAll is built in order
+  // First position >= from at depth, or INT_MAX.
+  int NextAt(int depthKey, int from) const {
+    uint64_t key = (static_cast<uint64_t>(depthKey) << 32) | static_cast<uint32_t>(from);
+    auto it = std::lower_bound(FByDepth.begin(), FByDepth.end(), key);
+    if (it == FByDepth.end() || static_cast<int>(*it >> 32) != depthKey) return INT_MAX;
+    return static_cast<int>(static_cast<uint32_t>(*it));
+  }
+  // Last position < before at depth, or -1.
+  int LastAt(int depthKey, int before) const {
+    if (before <= 0) return -1;
+    uint64_t key = (static_cast<uint64_t>(depthKey) << 32) | static_cast<uint32_t>(before);
+    auto it = std::lower_bound(FByDepth.begin(), FByDepth.end(), key);
+    if (it == FByDepth.begin()) return -1;
+    --it;
+    if (static_cast<int>(*it >> 32) != depthKey) return -1;
+    return static_cast<int>(static_cast<uint32_t>(*it));
+  }
+  // First position >= from at any depth, or INT_MAX.
+  int Next(int from) const {
+    auto it = std::lower_bound(FAll.begin(), FAll.end(), from);
+    return it == FAll.end() ? INT_MAX : *it;
+  }
+  // Last position < before at any depth, or -1.
+  int Last(int before) const {
+    if (before <= 0) return -1;
+    auto it = std::lower_bound(FAll.begin(), FAll.end(), before);
+    return it == FAll.begin() ? -1 : *(it - 1);
+  }
+
+ private:
+  std::vector<uint64_t> FByDepth;
+  std::vector<int> FAll;
+};
+
+bool IsNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+template <typename TRegistry>
+bool PlainNames(const TRegistry& registry) {
+  for (const auto& e : registry.Entries()) {
+    std::string upper;
+    for (char c : e.Name) {
+      if (!IsNameChar(c)) return false;
+      upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    }
+    if (upper.find("DIV") != std::string::npos || upper.find("MOD") != std::string::npos) return false;
+  }
+  return true;
+}
+
+class TFastRecognizers final : public TRecognizers {
+ public:
+  explicit TFastRecognizers(const TGrammar& grammar) : G(grammar) {
+    char sep = G.DecimalSeparator;
+    FPruned = PlainNames(G.Variables) && PlainNames(G.Functions1) && PlainNames(G.Functions2) &&
+              (G.PascalNumberformat || sep == '.' || sep == ',');
+    FCommaNumbers = !G.PascalNumberformat && sep == ',';
+  }
+
+  sv Start(std::string text) override;
+  bool Bracketed(sv text, sv& inside) override;
+  TClassification Classify(sv text) override;
+
+ private:
+  struct TFrame {
+    uint8_t Check;
+    uint8_t Phase;  // splitters: 0 fresh, 1 left side of Cand, 2 right side
+    uint8_t Sub;    // next item of the operand list being tried
+    int I, J;
+    int Cand;
+  };
+
+  sv View(int a, int b) const { return sv(S).substr(a, b - a); }
+  void Range(sv v, int& a, int& b) const {
+    a = static_cast<int>(v.data() - S.data());
+    b = a + static_cast<int>(v.size());
+  }
+  int DepthKey(int pos) const { return Depth[pos] + static_cast<int>(S.size()) + 1; }
+  bool ProperlyNested(int a, int b) const { return Depth[b] == Depth[a] && NextLower[a] > b; }
+  bool CountBalanced(int a, int b) const { return Depth[b] == Depth[a]; }
+
+  // 0 or 1 when known or decided at once; -1 with FNeed set when a frame must run.
+  int Get(uint8_t check, int a, int b);
+  int Immediate(uint8_t check, int a, int b);
+  // Runs frames until the check on [a, b) is known.
+  bool Eval(uint8_t check, int a, int b);
+  int Step(TFrame& f);
+  int AnyStep(TList list, int a, int b, uint8_t& sub);
+  bool EvalAny(TList list, int a, int b);
+  // The next split position the scan of check on [a, b) tries after prev
+  // (-1: from the start); -1 when the scan ends.
+  int NextCandidate(uint8_t check, int a, int b, int prev) const;
+  int NextOccurrence(uint8_t check, int from) const;
+  bool LeftRightBalanced(int a, int b, int cand, int width) const {
+    return FPruned || (CountBalanced(a, cand) && CountBalanced(cand + width, b));
+  }
+
+  // Output texts.
+  void ExprOutput(int& a, int& b);  // redundant brackets removed
+  void PieceOutput(int& a, int& b);  // a piece accepted by an operand list
+  bool NameInRegistry(int a, int p, bool two, OperationRoutine* routine = nullptr) const;
+  int OpenAfter(int a) const { return NextOpen[a]; }
+  bool Split(uint8_t check, int a, int b, int& cand);
+  void FailurePieces(int a, int b, TClassification& c);
+
+  TGrammar G;
+  bool FPruned = true, FCommaNumbers = false;
+  std::string S;
+  std::vector<int> Depth;      // brackets open before each position (0..n)
+  std::vector<int> NextLower;  // first k > i where Depth[k] < Depth[i], else n + 1
+  std::vector<int> Match;      // the ')' closing the '(' at i, else -1
+  std::vector<int> NextOpen;   // first '(' at or after i, else n
+  TPositions Plus, Minus, Star, Slash, Caret, Comma, DivWord, ModWord, BinaryPlus, BinarySign;
+  TMemo Memo;
+  std::vector<TFrame> Stack;
+  TFrame FNeed{};
+  size_t FMaxNameLength = 0;
+};
+
+sv TFastRecognizers::Start(std::string text) {
+  S = std::move(text);
+  const int n = static_cast<int>(S.size());
+  Depth.assign(n + 1, 0);
+  for (int k = 0; k < n; ++k) Depth[k + 1] = Depth[k] + (S[k] == '(') - (S[k] == ')');
+  // NextLower from the right: the nearest ')' at or after i whose depth before is Depth[i].
+  NextLower.assign(n + 1, n + 1);
+  std::vector<int> closeAt(2 * n + 3, -1);
+  for (int k = n - 1; k >= 0; --k) {
+    if (S[k] == ')') closeAt[Depth[k] + n + 1] = k;
+    int c = closeAt[Depth[k] + n + 1];
+    NextLower[k] = c < 0 ? n + 1 : c + 1;
+  }
+  Match.assign(n, -1);
+  std::vector<int> open;
+  for (int k = 0; k < n; ++k) {
+    if (S[k] == '(') open.push_back(k);
+    if (S[k] == ')' && !open.empty()) {
+      Match[open.back()] = k;
+      open.pop_back();
+    }
+  }
+  NextOpen.assign(n + 1, n);
+  for (int k = n - 1; k >= 0; --k) NextOpen[k] = S[k] == '(' ? k : NextOpen[k + 1];
+  for (TPositions* p : {&Plus, &Minus, &Star, &Slash, &Caret, &Comma, &DivWord, &ModWord, &BinaryPlus, &BinarySign})
+    p->Clear();
+  for (int k = 0; k < n; ++k) {
+    char c = S[k];
+    int d = DepthKey(k);
+    switch (c) {
+      case '+': Plus.Add(d, k); break;
+      case '-': Minus.Add(d, k); break;
+      case '*': Star.Add(d, k); break;
+      case '/': Slash.Add(d, k); break;
+      case '^': Caret.Add(d, k); break;
+      case ',': Comma.Add(d, k); break;
+      default: break;
+    }
+    if ((c == '+' || c == '-') && k > 0 && !std::strchr("*/^EVD+-", S[k - 1])) {
+      BinarySign.Add(d, k);
+      if (c == '+') BinaryPlus.Add(d, k);
+    }
+    if (k + 3 <= n && S.compare(k, 3, "DIV") == 0) DivWord.Add(d, k);
+    if (k + 3 <= n && S.compare(k, 3, "MOD") == 0) ModWord.Add(d, k);
+  }
+  for (TPositions* p : {&Plus, &Minus, &Star, &Slash, &Caret, &Comma, &DivWord, &ModWord, &BinaryPlus, &BinarySign})
+    p->Finish();
+  FMaxNameLength = 0;
+  for (const auto& e : G.Variables.Entries()) FMaxNameLength = std::max(FMaxNameLength, e.Name.size());
+  Memo.Reset(S.size());
+  Stack.clear();
+  return sv(S);
+}
+
+bool TFastRecognizers::NameInRegistry(int a, int p, bool two, OperationRoutine* routine) const {
+  OperationRoutine r = (two ? G.Functions2 : G.Functions1).Find(View(a, p));
+  if (routine) *routine = r;
+  return r != nullptr;
+}
+
+int TFastRecognizers::Immediate(uint8_t check, int a, int b) {
+  if (a >= b) return 0;
+  if (check == kV) {
+    if (static_cast<size_t>(b - a) > FMaxNameLength) return 0;
+    return G.Variables.Find(View(a, b)) != nullptr;
+  }
+  if (check == kN) {
+    Extended v;
+    return RecognizeNumber(View(a, b), G.PascalNumberformat, G.DecimalSeparator, v);
+  }
+  if (FPruned) {
+    if (!ProperlyNested(a, b)) return 0;
+    if (!FCommaNumbers && Comma.NextAt(DepthKey(a), a) < b) return 0;
+    if (std::strchr("*/^)", S[a]) || std::strchr("*/^(", S[b - 1])) return 0;
+  }
+  switch (check) {
+    case kB:
+      if (b - a < 2 || S[a] != '(' || S[b - 1] != ')') return 0;
+      if (FPruned && Match[a] != b - 1) return 0;
+      return -1;
+    case kNeg: return S[a] == '-' ? -1 : 0;
+    case kC1:
+    case kC2: {
+      int p = OpenAfter(a);
+      if (p >= b || p == a || S[b - 1] != ')') return 0;
+      if (FPruned && Match[p] != b - 1) return 0;
+      return NameInRegistry(a, p, check == kC2) ? -1 : 0;
+    }
+    default: return -1;
+  }
+}
+
+int TFastRecognizers::Get(uint8_t check, int a, int b) {
+  uint32_t& bits = Memo.At(a, b);
+  if (bits & (1u << check)) return (bits >> (16 + check)) & 1;
+  int r = Immediate(check, a, b);
+  if (r < 0) {
+    FNeed = TFrame{check, 0, 0, a, b, -1};
+    return -1;
+  }
+  uint32_t& slot = Memo.At(a, b);  // Immediate does not touch the memo, but stay safe
+  slot |= (1u << check) | (static_cast<uint32_t>(r) << (16 + check));
+  return r;
+}
+
+bool TFastRecognizers::Eval(uint8_t check, int a, int b) {
+  int r = Get(check, a, b);
+  if (r >= 0) return r;
+  const size_t base = Stack.size();
+  Stack.push_back(FNeed);
+  while (Stack.size() > base) {
+    int result = Step(Stack.back());
+    if (result < 0) {
+      Stack.push_back(FNeed);
+      continue;
+    }
+    const TFrame f = Stack.back();
+    Stack.pop_back();
+    Memo.At(f.I, f.J) |= (1u << f.Check) | (static_cast<uint32_t>(result) << (16 + f.Check));
+  }
+  return Get(check, a, b) == 1;
+}
+
+int TFastRecognizers::AnyStep(TList list, int a, int b, uint8_t& sub) {
+  for (; sub < list.Count; ++sub) {
+    int r = Get(list.Items[sub], a, b);
+    if (r != 0) return r;
+  }
+  return 0;
+}
+
+bool TFastRecognizers::EvalAny(TList list, int a, int b) {
+  for (uint8_t k = 0; k < list.Count; ++k)
+    if (Eval(list.Items[k], a, b)) return true;
+  return false;
+}
+
+int TFastRecognizers::NextOccurrence(uint8_t check, int from) const {
+  switch (check) {
+    case kAdd: return Plus.Next(from);
+    case kSub: return Minus.Next(from);
+    case kMul: return Star.Next(from);
+    case kDvs: return Slash.Next(from);
+    case kPow: return Caret.Next(from);
+    case kDivW: return DivWord.Next(from);
+    case kModW: return ModWord.Next(from);
+    default: return Comma.Next(from);
+  }
+}
+
+int TFastRecognizers::NextCandidate(uint8_t check, int a, int b, int prev) const {
+  const bool word = check == kDivW || check == kModW;
+  if (!FPruned) {
+    // The literal scan: every occurrence in order, with its stop rules.
+    for (int from = prev < 0 ? a : prev + 1;;) {
+      int p = NextOccurrence(check, from);
+      if (word) {
+        if (p > b - 3) return -1;
+        if (p == a) {
+          from = p + 1;
+          continue;
+        }
+        return p;
+      }
+      if (p >= b) return -1;
+      if (p == a) {
+        if (check != kSub) return -1;
+        from = p + 1;
+        continue;
+      }
+      return p == b - 1 ? -1 : p;
+    }
+  }
+  const int d = DepthKey(a);
+  int p;
+  switch (check) {
+    case kAdd: {
+      if (prev < 0 && S[a] == '+') return -1;
+      int firstBinary = BinaryPlus.NextAt(d, a + 1);
+      p = Plus.NextAt(d, prev < 0 ? a + 1 : prev + 1);
+      if (p > firstBinary || p >= b) return -1;
+      break;
+    }
+    case kSub: {
+      int from = prev + 1;
+      if (prev < 0) {
+        int lastBinary = BinarySign.LastAt(d, b);
+        from = std::max(a + 1, lastBinary > a ? lastBinary - 1 : a + 1);
+      }
+      p = Minus.NextAt(d, from);
+      if (p >= b) return -1;
+      break;
+    }
+    case kMul:
+    case kPow: {
+      if (prev >= 0 || S[a] == (check == kMul ? '*' : '^')) return -1;
+      p = (check == kMul ? Star : Caret).NextAt(d, a + 1);
+      if (p >= b) return -1;
+      break;
+    }
+    case kDvs: {
+      if (prev >= 0 || S[a] == '/') return -1;
+      p = Slash.LastAt(d, b);
+      if (p <= a) return -1;
+      break;
+    }
+    case kDivW:
+    case kModW: {
+      if (prev >= 0 || b - a < 4) return -1;
+      p = (check == kDivW ? DivWord : ModWord).LastAt(d, b - 2);
+      return p <= a ? -1 : p;
+    }
+    default: {  // kComma over the inner text [a, b)
+      if (a >= b || (prev < 0 && S[a] == ',')) return -1;
+      p = Comma.NextAt(d, prev < 0 ? a + 1 : prev + 1);
+      if (p >= b) return -1;
+      if (!FCommaNumbers && prev >= 0) return -1;  // a second comma is never the split
+      break;
+    }
+  }
+  return p == b - 1 ? -1 : p;
+}
+
+int TFastRecognizers::Step(TFrame& f) {
+  const int a = f.I, b = f.J;
+  switch (f.Check) {
+    case kB: return Get(kExpr, a + 1, b - 1);
+    case kExpr: return AnyStep(kExprList, a, b, f.Sub);
+    case kNeg: return AnyStep(kNegOperand, a + 1, b, f.Sub);
+    case kC1: return Get(kB, OpenAfter(a), b);
+    case kC2: {
+      const int p = OpenAfter(a), lo = p + 1, hi = b - 1;
+      for (;;) {
+        if (f.Phase == 0) {
+          f.Cand = NextCandidate(kComma, lo, hi, f.Cand);
+          if (f.Cand < 0) return 0;
+          f.Phase = 1;
+        }
+        int r = Get(kExpr, f.Phase == 1 ? lo : f.Cand + 1, f.Phase == 1 ? f.Cand : hi);
+        if (r < 0) return -1;
+        if (r == 1 && f.Phase == 2) return 1;
+        f.Phase = r == 1 ? 2 : 0;
+      }
+    }
+    default: break;
+  }
+  // The splitters.
+  const TSplitter sp = SplitterOf(f.Check);
+  for (;;) {
+    if (f.Phase == 0) {
+      f.Cand = NextCandidate(f.Check, a, b, f.Cand);
+      if (f.Cand < 0) return 0;
+      if (!LeftRightBalanced(a, b, f.Cand, sp.Width)) continue;
+      f.Phase = 1;
+      f.Sub = 0;
+    }
+    if (f.Phase == 1) {
+      int r = AnyStep(sp.Left, a, f.Cand, f.Sub);
+      if (r < 0) return -1;
+      if (r == 0) {
+        f.Phase = 0;
+        continue;
+      }
+      f.Phase = 2;
+      f.Sub = 0;
+    }
+    const int c = f.Cand + sp.Width;
+    if (f.Check == kPow && f.Sub == 0) {
+      int r = Get(kN, c, b);
+      if (r < 0) return -1;
+      if (r == 1) {
+        Extended v;
+        RecognizeNumber(View(c, b), G.PascalNumberformat, G.DecimalSeparator, v);
+        PowerKindOfExponent(v);  // an exponent beyond 64 bits raises here
+        return 1;
+      }
+      f.Sub = 1;
+    }
+    uint8_t sub = f.Check == kPow ? static_cast<uint8_t>(f.Sub - 1) : f.Sub;
+    int r = AnyStep(sp.Right, c, b, sub);
+    f.Sub = f.Check == kPow ? static_cast<uint8_t>(sub + 1) : sub;
+    if (r < 0) return -1;
+    if (r == 1) return 1;
+    f.Phase = 0;
+  }
+}
+
+void TFastRecognizers::ExprOutput(int& a, int& b) {
+  for (;;) {
+    bool early = false;
+    for (uint8_t k = 0; k + 1 < kExprList.Count && !early; ++k) early = Eval(kExprList.Items[k], a, b);
+    if (early || !Eval(kB, a, b)) return;
+    ++a;
+    --b;
+  }
+}
+
+void TFastRecognizers::PieceOutput(int& a, int& b) {
+  if (Eval(kV, a, b) || Eval(kN, a, b) || !Eval(kB, a, b)) return;
+  ++a;
+  --b;
+  ExprOutput(a, b);
+}
+
+bool TFastRecognizers::Bracketed(sv text, sv& inside) {
+  int a, b;
+  Range(text, a, b);
+  if (!Eval(kB, a, b)) return false;
+  ++a;
+  --b;
+  ExprOutput(a, b);
+  inside = View(a, b);
+  return true;
+}
+
+// The first split of check on [a, b) whose two sides pass.
+bool TFastRecognizers::Split(uint8_t check, int a, int b, int& cand) {
+  const TSplitter sp = SplitterOf(check);
+  for (cand = NextCandidate(check, a, b, -1); cand >= 0; cand = NextCandidate(check, a, b, cand)) {
+    if (!LeftRightBalanced(a, b, cand, sp.Width) || !EvalAny(sp.Left, a, cand)) continue;
+    int c = cand + sp.Width;
+    if (check == kPow && Eval(kN, c, b)) return true;
+    if (EvalAny(sp.Right, c, b)) return true;
+  }
+  return false;
+}
+
+TClassification TFastRecognizers::Classify(sv text) {
+  TClassification c;
+  int a, b;
+  Range(text, a, b);
+  static constexpr uint8_t kOrder[] = {kV, kN, kNeg, kAdd, kSub, kMul, kDivW, kModW, kDvs, kPow, kC1, kC2};
+  static constexpr uint8_t kKinds[] = {kValueHolder, kNumber, kNegation, kAddition, kSubtraction,
+                                       kMultiplication, kIntegerDivision, kRemainder, kDivision,
+                                       kPower, kCall1, kCall2};
+  int which = -1;
+  for (int k = 0; k < 12 && which < 0; ++k)
+    if (Eval(kOrder[k], a, b)) which = k;
+  if (which < 0) {
+    FailurePieces(a, b, c);
+    return c;
+  }
+  c.Accepted = true;
+  c.Kind = kKinds[which];
+  const uint8_t check = kOrder[which];
+  switch (check) {
+    case kV: c.Cell = G.Variables.Find(text); break;
+    case kN: RecognizeNumber(text, G.PascalNumberformat, G.DecimalSeparator, c.Value); break;
+    case kNeg: {
+      int x = a + 1, y = b;
+      if (Eval(kB, x, y)) {
+        ++x;
+        --y;
+        ExprOutput(x, y);
+      }
+      c.Left = View(x, y);
+      break;
+    }
+    case kC1: {
+      int p = OpenAfter(a), x = p + 1, y = b - 1;
+      NameInRegistry(a, p, false, &c.Routine);
+      ExprOutput(x, y);
+      c.Left = View(x, y);
+      break;
+    }
+    case kC2: {
+      int p = OpenAfter(a), lo = p + 1, hi = b - 1;
+      NameInRegistry(a, p, true, &c.Routine);
+      for (int q = NextCandidate(kComma, lo, hi, -1); q >= 0; q = NextCandidate(kComma, lo, hi, q)) {
+        if (!Eval(kExpr, lo, q) || !Eval(kExpr, q + 1, hi)) continue;
+        int x = lo, y = q, u = q + 1, v = hi;
+        ExprOutput(x, y);
+        ExprOutput(u, v);
+        c.Left = View(x, y);
+        c.Right = View(u, v);
+        break;
+      }
+      break;
+    }
+    default: {
+      int cand;
+      Split(check, a, b, cand);
+      const int width = SplitterOf(check).Width;
+      int x = a, y = cand, u = cand + width, v = b;
+      PieceOutput(x, y);
+      if (check == kPow) {
+        Extended value;
+        if (RecognizeNumber(View(u, v), G.PascalNumberformat, G.DecimalSeparator, value)) {
+          c.Kind = PowerKindOfExponent(value);
+        } else {
+          c.Kind = kPower;
+          PieceOutput(u, v);
+        }
+      } else {
+        PieceOutput(u, v);
+      }
+      c.Left = View(x, y);
+      c.Right = View(u, v);
+      break;
+    }
+  }
+  return c;
+}
+
+// What the literal checks leave in the term's left and right text when they all
+// fail: each check writes the pieces of every split it tries, so the last split
+// tried by the last check that wrote decides.
+void TFastRecognizers::FailurePieces(int a, int b, TClassification& c) {
+  auto piece = [&](int x, int y) { return View(x, y); };
+  if (a < b && S[a] == '-') c.Left = piece(a + 1, b);  // its operand failed, so it stays raw
+  static constexpr uint8_t kSplitters[] = {kAdd, kSub, kMul, kDivW, kModW, kDvs, kPow};
+  for (uint8_t check : kSplitters) {
+    const bool word = check == kDivW || check == kModW;
+    const int width = word ? 3 : 1;
+    int last = -1;
+    if (word) {
+      int p = (check == kDivW ? DivWord : ModWord).Last(b - 2);
+      if (p > a) last = p;
+    } else {
+      static const char kOps[] = "+-*/^";
+      const char op = kOps[check == kAdd ? 0 : check == kSub ? 1 : check == kMul ? 2 : check == kDvs ? 3 : 4];
+      if (a < b && (S[a] != op || check == kSub)) {
+        // The last occurrence before the final position; the scan reaches it
+        // unless an occurrence in the first position ended it.
+        const TPositions& list = check == kAdd ? Plus : check == kSub ? Minus : check == kMul ? Star
+                                 : check == kDvs ? Slash : Caret;
+        int q = list.Last(b - 1);
+        if (q > a) last = q;
+      }
+    }
+    if (last < 0) continue;
+    int x = a, y = last, u = last + width, v = b;
+    bool leftAccepted = false;
+    if (CountBalanced(x, y) && CountBalanced(u, v)) {
+      const TSplitter sp = SplitterOf(check);
+      if (Eval(kV, x, y) || Eval(kN, x, y)) {
+        leftAccepted = true;
+      } else if (Eval(kB, x, y)) {
+        PieceOutput(x, y);
+        leftAccepted = true;
+      } else {
+        leftAccepted = EvalAny(TList{sp.Left.Items + 3, static_cast<uint8_t>(sp.Left.Count - 3)}, x, y);
+      }
+      if (leftAccepted && !Eval(kV, u, v) && !Eval(kN, u, v) && Eval(kB, u, v)) PieceOutput(u, v);
+    }
+    c.Left = piece(x, y);
+    c.Right = piece(u, v);
+  }
+  const int p = a < b ? OpenAfter(a) : b;
+  if (p < b && p > a && S[b - 1] == ')') {
+    if (NameInRegistry(a, p, false)) c.Left = piece(p + 1, b - 1);
+    if (NameInRegistry(a, p, true)) {
+      const int lo = p + 1, hi = b - 1;
+      for (int q = Comma.Next(lo); q < hi; q = Comma.Next(q + 1)) {
+        if (q == lo || q == hi - 1) break;
+        int x = lo, y = q;
+        if (Eval(kExpr, x, y)) {
+          ExprOutput(x, y);
+          c.Right = piece(q + 1, hi);
+        }
+        c.Left = piece(x, y);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TRecognizers> MakeFastRecognizers(const TGrammar& grammar) {
+  return std::make_unique<TFastRecognizers>(grammar);
+}
