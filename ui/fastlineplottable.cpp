@@ -18,19 +18,20 @@ int OutCode(const QPointF& p, const QRectF& r) {
   return code;
 }
 
-// What a run of points shares: the pixel for visible points, the region for
-// points outside (each of the eight regions is convex, so a path inside one
-// stays invisible however it is shortened).
+// What a run of points shares: the pixel column for visible points, the region
+// for points outside (each of the eight regions is convex, so a path inside one
+// stays invisible however it is shortened). A connected path inside one column
+// covers exactly the pixels between its lowest and highest point.
 struct TRunKey {
   int Code;
-  long long X, Y;
+  long long Column;
   bool operator==(const TRunKey&) const = default;
 };
 
 TRunKey RunKey(const QPointF& p, const QRectF& visible) {
   const int code = OutCode(p, visible);
-  if (code != 0) return {code, 0, 0};
-  return {0, static_cast<long long>(std::floor(p.x())), static_cast<long long>(std::floor(p.y()))};
+  if (code != 0) return {code, 0};
+  return {0, static_cast<long long>(std::floor(p.x()))};
 }
 
 // Collects emitted points into polylines, clipping segments that leave the safe area.
@@ -134,27 +135,38 @@ void ReducePolyline(const std::vector<QPointF>& points, const TPixelMap& map, co
   const QRectF safe = visible.adjusted(-kSafeMargin, -kSafeMargin, kSafeMargin, kSafeMargin);
   TPolylineBuilder builder(points, map, safe, polylines);
 
+  // The current run: its first point is emitted when the run starts; its lowest,
+  // highest and last points follow, in their order, when it ends.
   QPointF pixel = map(points[0]);
   TRunKey run = RunKey(pixel, visible);
+  std::size_t first = 0, lowest = 0, highest = 0;
+  double low = pixel.y(), high = pixel.y();
   builder.Emit(0, pixel);
-  std::size_t pendingIndex = 0;  // last point of the current run, not yet emitted
-  QPointF pendingPixel;
-  bool pending = false;
+  auto endRun = [&](std::size_t last) {
+    std::size_t ends[3] = {lowest, highest, last};
+    std::sort(ends, ends + 3);
+    std::size_t previous = first;
+    for (std::size_t index : ends) {
+      if (index == previous) continue;
+      builder.Emit(index, map(points[index]));
+      previous = index;
+    }
+  };
   for (std::size_t i = 1; i < points.size(); ++i) {
     pixel = map(points[i]);
     const TRunKey key = RunKey(pixel, visible);
     if (key == run) {
-      pendingIndex = i;
-      pendingPixel = pixel;
-      pending = true;
+      if (pixel.y() < low) low = pixel.y(), lowest = i;
+      if (pixel.y() > high) high = pixel.y(), highest = i;
       continue;
     }
-    if (pending) builder.Emit(pendingIndex, pendingPixel);
-    pending = false;
+    endRun(i - 1);
     builder.Emit(i, pixel);
     run = key;
+    first = lowest = highest = i;
+    low = high = pixel.y();
   }
-  if (pending) builder.Emit(pendingIndex, pendingPixel);
+  endRun(points.size() - 1);
   builder.Finish();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A line series for QCustomPlot that stays fast with millions of points: the
 // points live in one compact vector, and each drawing keeps only the points that
-// move the pen to another pixel (or out of a region outside the visible area),
-// so a redraw costs one pass over the data plus a few thousand segments.
+// change what the pen covers (per pixel column, or per region outside the
+// visible area), so a redraw costs one pass over the data plus a few thousand
+// segments.
 #include <qcustomplot.h>
 
 #include <cstddef>
@@ -19,10 +20,11 @@ struct TPixelMap {
   static TPixelMap FromAxes(const QCPAxis& keyAxis, const QCPAxis& valueAxis);
 };
 
-// The polylines that draw points joined in order, as seen inside visible: runs
-// of points in one pixel, or in one region outside visible, shrink to their
-// first and last point; segments reaching far outside are clipped so the
-// rasterizer never sees huge coordinates. The first and last points are kept.
+// The polylines that draw points joined in order, as seen inside visible: a run
+// of points in one pixel column shrinks to its first, lowest, highest and last
+// point, a run in one region outside visible to its first and last; segments
+// reaching far outside are clipped so the rasterizer never sees huge
+// coordinates. The first and last points are always kept.
 void ReducePolyline(const std::vector<QPointF>& points, const TPixelMap& map, const QRectF& visible,
                     std::vector<QPolygonF>& polylines);
 

@@ -39,6 +39,16 @@ TEST(ReducePolyline, KeepsFirstAndLastPointAndEveryPixelChange) {
   EXPECT_EQ(lines[0].back(), points.back());
 }
 
+TEST(ReducePolyline, RunInOnePixelColumnKeepsItsLowestAndHighestPoint) {
+  // Noise up and down inside column 10, then on to the next column.
+  const std::vector<QPointF> points = {{10.1, 50}, {10.2, 20}, {10.3, 70}, {10.4, 90},
+                                       {10.5, 15}, {10.6, 60}, {10.7, 55}, {11.5, 40}};
+  std::vector<QPolygonF> lines;
+  ReducePolyline(points, kIdentity, kVisible, lines);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], QPolygonF({points[0], points[3], points[4], points[6], points[7]}));
+}
+
 TEST(ReducePolyline, PointsOutsideCollapseButCrossingSegmentsStay) {
   // A zigzag far to the left, then a jump across the whole visible area.
   std::vector<QPointF> points;
