@@ -1,0 +1,173 @@
+// Redraw speed of the chart: two curves of 1,000,000 points each drawn at
+// 800x800 pixels in software (Qt's offscreen platform, into a QImage), our
+// reduced line drawing against QCustomPlot's stock QCPCurve of the same data in
+// the same run; the two images compared pixel by pixel; and the peak memory of
+// a chart holding those curves, measured in a separate process.
+#include <QApplication>
+#include <QImage>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/mainstate.h"
+#include "app/memorychart.h"
+#include "bench/benchmain.h"
+#include "ui/plotchart.h"
+
+namespace {
+
+constexpr int kPoints = 1000000;
+const QSize kSize(800, 800);
+
+// Made once and never destroyed: Qt's own statics are gone by the time a
+// static QApplication would be destroyed at exit.
+void EnsureApplication() {
+  static QApplication* app = nullptr;
+  if (app) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "bench_redraw";
+  static char* argv[] = {name, nullptr};
+  app = new QApplication(argc, argv);
+}
+
+enum class TData { Program, Dense };
+
+// The chart filled the way the program fills it. Program: the window's own
+// sampling of x^2+1 on [-10, 10] and X=cos(t); Y=sin(t) on [0, 6.3]. Dense: a
+// rose that revisits pixels and noisy data that jumps, the hard case for reduction.
+std::unique_ptr<TPlotChart> FilledChart(TSeriesDrawing drawing, TData data) {
+  EnsureApplication();
+  auto chart = std::make_unique<TPlotChart>(nullptr, drawing);
+  chart->resize(kSize);
+  if (data == TData::Program) {
+    TScriptedDialogs dialogs;
+    TMainState state(nullptr, *chart, dialogs);
+    state.InitializeParts();
+    auto define = [](TExpression& d, const char* text, double minV, double maxV, const char* title) {
+      d.Defined = true;
+      d.ParseConstants("");
+      d.ParseExpression(text);
+      d.MinV = minV;
+      d.MaxV = maxV;
+      d.AutoScale = true;
+      d.NbrPoints = kPoints;
+      d.Title = title;
+    };
+    define(*state.Definition1, "x^2+1", -10, 10, "parabola");
+    define(*state.Definition2, "X=cos(t); Y=sin(t)", 0, 6.3, "circle");
+    state.RecomputeChart();
+  } else {
+    chart->Series(0).Reserve(kPoints);
+    chart->Series(1).Reserve(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+      const double t = i * 6.283185307179586 / kPoints;
+      chart->Series(0).AddXY(4 * std::cos(3 * t) * std::cos(t), 4 * std::cos(3 * t) * std::sin(t));
+      chart->Series(1).AddXY(-4 + 8.0 * i / kPoints, 3 * std::sin(i * 0.001) + 0.5 * std::sin(i * 1.7));
+    }
+  }
+  return chart;
+}
+
+const char* DataName(TData data) { return data == TData::Program ? "program curves" : "dense curves"; }
+
+void BM_Redraw(benchmark::State& state, TSeriesDrawing drawing, TData data) {
+  auto chart = FilledChart(drawing, data);
+  if (chart->PlotSeries(0).Count() != kPoints || chart->PlotSeries(1).Count() != kPoints) {
+    state.SkipWithError("the chart does not hold two curves of 1,000,000 points");
+    return;
+  }
+  for (auto _ : state) {
+    QImage image = chart->ToImage(kSize);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+// Differing pixels between our drawing and the stock one, and how many pixels
+// carry a curve colour at all (so two blank images cannot pass).
+struct TImageDifference {
+  long Differing = 0;
+  long CurvePixels = 0;
+};
+
+TImageDifference Compare(TData data) {
+  const QImage ours = FilledChart(TSeriesDrawing::Fast, data)->ToImage(kSize);
+  const QImage stock = FilledChart(TSeriesDrawing::Stock, data)->ToImage(kSize);
+  TImageDifference d;
+  for (int y = 0; y < kSize.height(); ++y)
+    for (int x = 0; x < kSize.width(); ++x) {
+      const QRgb s = stock.pixel(x, y);
+      d.Differing += ours.pixel(x, y) != s;
+      d.CurvePixels += s == QColor(Qt::green).rgb() || s == QColor(Qt::red).rgb();
+    }
+  return d;
+}
+
+// Peak resident size of a process that holds a chart of two 1,000,000-point
+// curves (the program's sampling) and draws it at 800x800 the way the window does.
+std::string MemoryProbe() {
+  EnsureApplication();
+  const long before = CurrentRssKiB();
+  auto chart = FilledChart(TSeriesDrawing::Fast, TData::Program);
+  chart->show();
+  chart->replot();
+  QImage image = chart->ToImage(kSize);
+  benchmark::DoNotOptimize(image.constBits());
+  char out[128];
+  std::snprintf(out, sizeof out, "%ld %ld", PeakRssKiB(), before);
+  return out;
+}
+
+const bool kRegistered = [] {
+  for (TData data : {TData::Program, TData::Dense}) {
+    const std::string base = std::string("Redraw/") + DataName(data) + " 2x1000000 at 800x800";
+    benchmark::RegisterBenchmark((base + "/ours").c_str(), BM_Redraw, TSeriesDrawing::Fast, data)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((base + "/stock QCPCurve").c_str(), BM_Redraw, TSeriesDrawing::Stock, data)
+        ->Unit(benchmark::kMillisecond);
+    TComparison row;
+    row.Table = "Redraw: two curves of 1,000,000 points at 800x800, software rendering (peer: stock QCPCurve)";
+    row.Case = DataName(data);
+    row.Ours = base + "/ours";
+    row.Peer = base + "/stock QCPCurve";
+    row.Against = "peer";
+    row.Target = 0.1;  // at least 10 times faster
+    AddComparison(row);
+  }
+  RegisterProbe("memory", MemoryProbe);
+  // For profiling our drawing alone: `bench_redraw --probe=draw-dense` under perf.
+  RegisterProbe("draw-dense", [] {
+    auto chart = FilledChart(TSeriesDrawing::Fast, TData::Dense);
+    for (int i = 0; i < 20; ++i) benchmark::DoNotOptimize(chart->ToImage(kSize).constBits());
+    return std::string("drawn 20 times");
+  });
+  RegisterFinisher([] {
+    const std::string table = "Redraw: image against the stock drawing, and memory";
+    for (TData data : {TData::Program, TData::Dense}) {
+      const TImageDifference d = Compare(data);
+      const double share = 100.0 * d.Differing / (kSize.width() * kSize.height());
+      char value[128];
+      std::snprintf(value, sizeof value, "%ld pixels (%.4f %%), %ld curve pixels in the stock image", d.Differing,
+                    share, d.CurvePixels);
+      AddMeasurement(table, std::string("pixels differing, ") + DataName(data), value, "<= 0.1 %",
+                     share <= 0.1 && d.CurvePixels > 1000 ? "yes" : "NO");
+    }
+    long peak = 0, before = 0;
+    const std::string out = RunProbe("memory");
+    if (std::sscanf(out.c_str(), "%ld %ld", &peak, &before) != 2) {
+      AddMeasurement(table, "peak memory of a chart with two 1,000,000-point curves", "probe failed", "< 150 MB",
+                     "NO");
+      return;
+    }
+    char value[128];
+    std::snprintf(value, sizeof value, "%.1f MB (%.1f MB before the chart was made)", peak / 1024.0,
+                  before / 1024.0);
+    AddMeasurement(table, "peak resident size, separate process (VmHWM)", value, "< 150 MB",
+                   peak / 1024.0 < 150 ? "yes" : "NO");
+  });
+  return true;
+}();
+
+}  // namespace
