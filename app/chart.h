@@ -18,6 +18,9 @@ class TChartSeries {
   virtual void Clear() = 0;
   // Room for count more points, so a long sampling run allocates once.
   virtual void Reserve(std::size_t count) = 0;
+  // What one point costs this series in memory, so a count the machine cannot
+  // hold is refused before anything is allocated.
+  virtual std::size_t BytesPerPoint() const { return 16; }
   // Appends after the points already there; points keep insertion order.
   virtual void AddXY(double x, double y) = 0;
   virtual void SetTitle(const std::string& title) = 0;

@@ -54,15 +54,22 @@ void TExpression::ParseConstants(const std::string& text) {
   if (s.size() < 2) return;
 
   Invalid = false;
-  while (!s.empty() && !Invalid) {
-    if (s.size() < 2 || s[1] != '=' || !IsConstantLetter(s[0])) {
+  // The rest of the text starts at `at`: walked by index, so a text of many
+  // equations costs no copy of its remainder per equation. The text ends with
+  // ';', so only the rest's front needs trimming.
+  const auto skipControls = [&s](std::size_t at) {
+    while (at < s.size() && static_cast<unsigned char>(s[at]) <= 32) ++at;
+    return at;
+  };
+  for (std::size_t at = 0; at < s.size() && !Invalid;) {
+    if (s.size() - at < 2 || s[at + 1] != '=' || !IsConstantLetter(s[at])) {
       Invalid = true;
       break;
     }
-    const std::size_t semicolon = s.find(';');
-    const std::string numberText = s.substr(2, semicolon - 2);
-    const char letter = s[0];
-    s = TrimControls(s.substr(semicolon + 1));
+    const std::size_t semicolon = s.find(';', at);
+    const std::string numberText = s.substr(at + 2, semicolon - at - 2);
+    const char letter = s[at];
+    at = skipControls(semicolon + 1);
     Extended value = 0;
     int errorPos = 0;
     ScanNumber(numberText, value, errorPos);

@@ -2,6 +2,7 @@
 #include "app/expression.h"
 
 #include <cstring>
+#include <vector>
 
 #include "app/numtext.h"
 #include "app/userdialogs.h"
@@ -22,31 +23,41 @@ bool IsStandalone(const std::string& text, std::size_t i) {
 }
 
 // Degree mode for one function: every "NAME(" not preceded by "ARC" gets the
-// factor around its whole argument, up to the ")" that closes its "(".
+// factor around its whole argument, up to the ")" that closes its "(" (the end
+// of the text when none does). Nested calls are converted in their turn. Built
+// in one pass: the brackets matched first, the text then copied once, so a long
+// text costs no insertion into the middle per call.
 void WrapArguments(std::string& text, const char* name) {
   const std::string pattern = std::string(name) + "(";
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find(pattern, from)) != std::string::npos;) {
-    from = at + pattern.size();
-    if (at >= 3 && text.compare(at - 3, 3, "ARC") == 0) continue;
-    const std::size_t open = at + pattern.size() - 1;
-    std::size_t close = text.size();
-    int depth = 0;
-    for (std::size_t j = open + 1; j < text.size(); ++j) {
-      if (text[j] == '(') {
-        ++depth;
-      } else if (text[j] == ')') {
-        if (depth == 0) {
-          close = j;
-          break;
-        }
-        --depth;
-      }
+  // Where each "(" is closed; npos for the ones still open at the end.
+  std::vector<std::size_t> closeOf(text.size(), std::string::npos);
+  std::vector<std::size_t> open;
+  for (std::size_t j = 0; j < text.size(); ++j) {
+    if (text[j] == '(') {
+      open.push_back(j);
+    } else if (text[j] == ')' && !open.empty()) {
+      closeOf[open.back()] = j;
+      open.pop_back();
     }
-    text.insert(close, ")");
-    text.insert(open + 1, kDegreeFactor);
-    // Go on inside the argument: nested calls are converted in their turn.
   }
+  // How many ")" go in front of each position; the last entry is the end.
+  std::vector<std::size_t> closers(text.size() + 1, 0);
+  std::vector<bool> wrapped(text.size(), false);
+  for (std::size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + pattern.size())) {
+    if (at >= 3 && text.compare(at - 3, 3, "ARC") == 0) continue;
+    const std::size_t openAt = at + pattern.size() - 1;
+    wrapped[openAt] = true;
+    ++closers[closeOf[openAt] == std::string::npos ? text.size() : closeOf[openAt]];
+  }
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t j = 0; j <= text.size(); ++j) {
+    out.append(closers[j], ')');
+    if (j == text.size()) break;
+    out += text[j];
+    if (wrapped[j]) out += kDegreeFactor;
+  }
+  text = std::move(out);
 }
 
 }  // namespace

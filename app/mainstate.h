@@ -1,6 +1,7 @@
 #pragma once
 // The main window's state and the logic of its commands, without any widget:
 // the window, the command-line tool and the tests all drive this class.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,15 @@ inline constexpr const char* kNewFileName = "New";
 inline constexpr const char* kCaptionSeparator = " - Current chart: ";
 inline constexpr const char* kStartupChartName = "default.grf";
 inline constexpr const char* kNotYetNamedMessage = "Not yet named, use 'Save as...' to assign a name ";
+
+// A point count whose points the machine cannot hold: refused before sampling,
+// since a failed allocation would end the program and the unsaved chart with it.
+ZEPHAL_EXCEPTION_CLASS(EOutOfMemory, Exception);
+inline constexpr const char* kTooManyPointsMessage = "Not enough memory to plot %s points";
+
+// Bytes the machine can still give: MemAvailable of /proc/meminfo, else the
+// free physical pages.
+std::uint64_t SystemAvailableMemory();
 
 class TIniFile;
 
@@ -60,6 +70,8 @@ class TMainState : public TComponent {
   std::unique_ptr<TExpression> Definition1;
   std::unique_ptr<TExpression> Definition2;
   bool Modified = false;
+  // Asked before each series is sampled; tests put in a machine of their own.
+  std::function<std::uint64_t()> AvailableMemory = SystemAvailableMemory;
   // The window caption: ProgramTitle alone until the first New, load or save.
   std::string Caption = kProgramTitle;
 

@@ -45,8 +45,12 @@ std::string FormatText(const char* pattern, const std::string& argument) {
 bool TryStrToFloat(const std::string& text, double& value) {
   Extended number = 0;
   if (!TryTextToExtended(text, number)) return false;
-  // A 64-bit field cannot hold what the 80-bit conversion may accept.
-  if (std::fabs(number) > static_cast<Extended>(DBL_MAX)) return false;
+  // A 64-bit field cannot hold what the 80-bit conversion may accept; but the
+  // largest double, written with 15 digits, rounds up above itself and must
+  // read back as itself.
+  constexpr Extended kLargestWritten = 1.79769313486232E308L;
+  if (std::fabs(number) > kLargestWritten) return false;
+  if (std::fabs(number) > static_cast<Extended>(DBL_MAX)) number = number < 0 ? -DBL_MAX : DBL_MAX;
   value = static_cast<double>(number);
   return true;
 }

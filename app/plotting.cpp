@@ -1,8 +1,16 @@
 // Filling the chart from the two curve definitions.
 #include "app/mainstate.h"
 
+#include <unistd.h>
+
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app/numtext.h"
 
 // The chart title lines of a plotted series.
 static constexpr const char* kPlotOfLine = "Plot of ";
@@ -25,6 +33,18 @@ static double Coordinate(Extended value) {
   return static_cast<double>(value);
 }
 
+std::uint64_t SystemAvailableMemory() {
+  std::ifstream meminfo("/proc/meminfo");
+  for (std::string line; std::getline(meminfo, line);) {
+    unsigned long long kilobytes = 0;
+    if (std::sscanf(line.c_str(), "MemAvailable: %llu kB", &kilobytes) == 1) return kilobytes * 1024;
+  }
+  const long pages = sysconf(_SC_AVPHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return UINT64_MAX;  // unknown: refuse nothing
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
 void TMainState::PlotSeries(TExpression& definition, TChartSeries& series) {
   series.SetShowInLegend(false);
   if (!definition.Defined || definition.Invalid || definition.ExpressionText.empty()) return;
@@ -45,13 +65,24 @@ void TMainState::PlotSeries(TExpression& definition, TChartSeries& series) {
 
   const int count = definition.NbrPoints;
   if (count <= 0) return;
+  const std::uint64_t bytes = static_cast<std::uint64_t>(count) * series.BytesPerPoint();
+  if (AvailableMemory && bytes > AvailableMemory())
+    throw EOutOfMemory(FormatText(kTooManyPointsMessage, std::to_string(count)));
   series.Reserve(static_cast<std::size_t>(count));
   // Each t from k itself, so no rounding piles up and the range ends exactly at MaxV.
   const double minV = definition.MinV;
-  const double range = definition.MaxV - definition.MinV;
+  const double maxV = definition.MaxV;
+  const double range = maxV - minV;
+  // A range wider than the largest double (-1E308 to 1E308) is split between
+  // its two ends instead, so no t overflows.
+  const bool wide = !std::isfinite(range);
   const int last = count - 1;
   for (int k = 0; k < count; ++k) {
-    const double t = k == 0 ? minV : k == last ? definition.MaxV : minV + (k * range) / last;
+    const double share = wide ? static_cast<double>(k) / last : 0;
+    const double t = k == 0      ? minV
+                     : k == last ? maxV
+                     : wide      ? minV * (1 - share) + maxV * share
+                                 : minV + (k * range) / last;
     XParser->SetT(t);
     const double x = Coordinate(XParser->Value());
     YParser->SetT(t);

@@ -1,0 +1,108 @@
+// Any bytes opened as a chart file: LoadChart reads both sections through the
+// analyses and recomputes into the in-memory chart; the chart is then saved
+// and read back, and what was read must survive the round trip.
+// Point counts are capped here only, so one run stays fast: the memory check
+// is told of a small machine, and a series refuses points beyond a few thousand.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/inifile.h"
+#include "app/memorychart.h"
+#include "app/mainstate.h"
+#include "app/numtext.h"
+#include "engine/numberformat.h"
+
+namespace {
+
+constexpr std::size_t kPointCap = 2000;
+constexpr std::uint64_t kFuzzMemory = 64u << 20;
+
+ZEPHAL_EXCEPTION_CLASS(EPointCap, Exception);
+
+class TCappedSeries : public TMemorySeries {
+ public:
+  void Reserve(std::size_t count) override { TMemorySeries::Reserve(count < kPointCap ? count : kPointCap); }
+  void AddXY(double x, double y) override {
+    if (Points.size() >= kPointCap) throw EPointCap("point cap of the fuzz target");
+    TMemorySeries::AddXY(x, y);
+  }
+};
+
+class TCappedChart : public TMemoryChart {
+ public:
+  TChartSeries& Series(int index) override { return index == 0 ? First : Second; }
+  TCappedSeries First, Second;
+};
+
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+const std::string& Folder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/zephal-fuzz-XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    return std::string(pattern);
+  }();
+  return folder;
+}
+
+struct TLoaded {
+  TCappedChart Chart;
+  TScriptedDialogs Dialogs;
+  TMainState State{nullptr, Chart, Dialogs};
+  explicit TLoaded(const std::string& fileName) {
+    State.InitializeParts();
+    State.AvailableMemory = [] { return kFuzzMemory; };
+    try {
+      State.LoadChart(fileName);
+    } catch (const Exception&) {
+      // A recompute error ends the load after the definitions were read.
+    }
+  }
+};
+
+bool Quoted(const std::string& text) {
+  return text.size() >= 2 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0];
+}
+
+// Numbers come back as their 15-digit texts; texts as written unless quoted.
+void CheckSame(const TExpression& a, const TExpression& b) {
+  Check(FloatToStr(a.MinV) == FloatToStr(b.MinV));
+  Check(FloatToStr(a.MaxV) == FloatToStr(b.MaxV));
+  Check(FloatToStr(a.LeftScaleMin) == FloatToStr(b.LeftScaleMin));
+  Check(FloatToStr(a.LeftScaleMax) == FloatToStr(b.LeftScaleMax));
+  Check(a.NbrPoints == b.NbrPoints);
+  Check(a.AutoScale == b.AutoScale);
+  Check(a.AnglesInDegrees == b.AnglesInDegrees);
+  if (!Quoted(a.ExpressionText)) Check(a.ExpressionText == b.ExpressionText && a.Defined == b.Defined);
+  if (!Quoted(a.ConstantText)) Check(a.ConstantText == b.ConstantText);
+  if (!Quoted(a.Title)) Check(a.Title == b.Title);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string input = Folder() + "/input.grf";
+  const std::string saved = Folder() + "/saved.grf";
+  {
+    std::ofstream out(input, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  FormatSettings().DecimalSeparator = size > 0 && (data[0] & 1) ? ',' : '.';
+  TLoaded first(input);
+  std::remove(saved.c_str());
+  first.State.SaveChart(saved);  // a writable folder: a failure here is a finding
+  Check(!first.State.Modified);
+  TLoaded second(saved);
+  CheckSame(*first.State.Definition1, *second.State.Definition1);
+  CheckSame(*first.State.Definition2, *second.State.Definition2);
+  return 0;
+}

@@ -1,0 +1,192 @@
+// Chart files nobody should write, and values at the ends of their ranges:
+// each load ends in a defined chart or a clear error, never a crash or a hang.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "app/inifile.h"
+#include "app/numtext.h"
+#include "tests/app/statefixture.h"
+
+namespace {
+
+constexpr std::uint64_t kMachine = 24ull << 30;  // the 24 GB build machine
+
+std::string Section1(const std::string& body) { return "[Expression1]\r\n" + body; }
+// Series 1 alone: series 2 left undefined, so it touches neither chart nor axis.
+std::string Only1(const std::string& body) { return Section1(body) + "[expression2]\r\nExpressionText=\r\n"; }
+
+class HostileChartTest : public StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    State.AvailableMemory = [] { return kMachine; };
+  }
+  // Loads text as a chart file; the message of the error that ended the load, or "".
+  std::string Load(const std::string& text) {
+    WriteFile(Dir.File("hostile.grf"), text);
+    try {
+      State.LoadChart(Dir.File("hostile.grf"));
+    } catch (const Exception& e) {
+      return e.what();
+    }
+    return "";
+  }
+  TExpression& D1() { return *State.Definition1; }
+  TExpression& D2() { return *State.Definition2; }
+};
+
+TEST_F(HostileChartTest, FilesWithoutUsableSectionsReadAsDefaults) {
+  std::mt19937 random(7);
+  std::string garbage(1 << 20, '\0');
+  for (char& c : garbage) {
+    c = static_cast<char>(random());
+    if (c == '[') c = ']';  // no section can open
+  }
+  const struct {
+    const char* Why;
+    std::string Text;
+  } cases[] = {
+      {"keys but no sections", "ExpressionText=x\r\nNbrPoints=5\r\nMinV=1\r\n"},
+      {"binary garbage", garbage},
+      {"only NUL bytes", std::string(4096, '\0')},
+      {"a section header never closed", "[Expression1\r\nExpressionText=x+1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    EXPECT_EQ(Load(c.Text), "");
+    // "[Expression1" still opens its section: the system's reader does the same.
+    const bool openHeader = c.Text.rfind("[Expression1\r", 0) == 0;
+    EXPECT_EQ(D1().ExpressionText, openHeader ? "x+1" : "x^2");
+    EXPECT_EQ(D1().NbrPoints, 100);
+    EXPECT_EQ(D2().ExpressionText, "x^2");
+    EXPECT_EQ(Chart.Series1.Points.size(), 100u);
+    EXPECT_EQ(Chart.Series2.Points.size(), 100u);
+  }
+}
+
+TEST_F(HostileChartTest, NulBytesInsideLinesStayPartOfTheirText) {
+  const std::string text = Section1(std::string("ExpressionText=x\0+1\r\nTitle=a\0b\r\nNbrPoints=5\0\r\n", 42));
+  const std::string message = Load(text);
+  EXPECT_EQ(D1().ExpressionText, std::string("x\0+1", 4));
+  EXPECT_EQ(D1().Title, std::string("a\0b", 3));
+  EXPECT_EQ(D1().NbrPoints, 100) << "\"5\\0\" is no integer";
+  EXPECT_EQ(message.rfind("Error parsing expression:", 0), 0u) << message;
+  EXPECT_TRUE(Chart.Series1.Points.empty());
+}
+
+TEST_F(HostileChartTest, FiftyMegabyteFileLoadsAndKeepsItsOtherLinesOnSave) {
+  std::string text;
+  text.reserve(52 << 20);
+  const std::string filler = "Filler=" + std::string(120, 'z') + "\r\n";
+  text += "[Other]\r\n";
+  while (text.size() < (50u << 20)) text += filler;
+  text += Section1("ExpressionText=x+1\r\nNbrPoints=5\r\n");
+  EXPECT_EQ(Load(text), "");
+  EXPECT_EQ(D1().ExpressionText, "x+1");
+  ASSERT_EQ(Chart.Series1.Points.size(), 5u);
+
+  State.SaveChart(Dir.File("hostile.grf"));
+  const std::string saved = ReadFile(Dir.File("hostile.grf"));
+  EXPECT_EQ(saved.compare(0, text.size(), text), 0) << "every line read stays where it was";
+  EXPECT_NE(saved.find("[expression2]\r\nExpressionText=x^2\r\n"), std::string::npos);
+}
+
+TEST_F(HostileChartTest, TenMegabyteLineIsCutAtTheReadLimit) {
+  // A definition of 10 MB: read as its first 2047 characters, which the
+  // compiler then refuses as a whole.
+  std::string sum;
+  while (sum.size() < (10u << 20)) sum += "1+";
+  const std::string message = Load(Section1("ExpressionText=" + sum + "x\r\nTitle=" + std::string(10 << 20, 't') + "\r\n"));
+  EXPECT_EQ(D1().ExpressionText.size(), kIniValueMaxLength);
+  EXPECT_EQ(D1().Title, std::string(kIniValueMaxLength, 't'));
+  EXPECT_TRUE(message == "Expression is too complex" || message == "Expression contains too many nestings") << message;
+
+  // A line of 10 MB without "=" is no key and changes nothing.
+  EXPECT_EQ(Load(Section1(std::string(10 << 20, 'k') + "\r\nExpressionText=2*x\r\nNbrPoints=3\r\n")), "");
+  EXPECT_EQ(D1().ExpressionText, "2*x");
+  EXPECT_EQ(Chart.Series1.Points.size(), 3u);
+}
+
+TEST_F(HostileChartTest, PointCountsAtTheEndsOfTheIntegerRange) {
+  // 2147483647 points of 16 bytes are 32 GB: more than the machine has, so the
+  // load ends with the message before anything is reserved.
+  EXPECT_EQ(Load(Section1("ExpressionText=x\r\nNbrPoints=2147483647\r\n")),
+            "Not enough memory to plot 2147483647 points");
+  EXPECT_EQ(D1().NbrPoints, 2147483647);
+  EXPECT_TRUE(Chart.Series1.Points.empty());
+  EXPECT_EQ(Chart.Series1.Points.capacity(), 0u);
+  EXPECT_FALSE(State.Modified);
+  EXPECT_EQ(State.FileName, Dir.File("hostile.grf")) << "the load got as far as the recompute";
+
+  EXPECT_EQ(Load(Section1("ExpressionText=x\r\nNbrPoints=-2147483648\r\n")), "");
+  EXPECT_EQ(D1().NbrPoints, INT_MIN);
+  EXPECT_TRUE(Chart.Series1.Points.empty());
+  EXPECT_TRUE(Chart.Series1.ShowInLegend);
+  EXPECT_EQ(Chart.TitleLines.front(), "Plot of x");
+
+  // One beyond either end is no 32-bit integer and reads as the default.
+  EXPECT_EQ(Load(Section1("ExpressionText=x\r\nNbrPoints=2147483648\r\n")), "");
+  EXPECT_EQ(D1().NbrPoints, 100);
+  EXPECT_EQ(Load(Section1("ExpressionText=x\r\nNbrPoints=-2147483649\r\n")), "");
+  EXPECT_EQ(D1().NbrPoints, 100);
+}
+
+TEST_F(HostileChartTest, RangesAtTheEndsOfTheDoubleRange) {
+  const struct {
+    const char* MinV;
+    const char* MaxV;
+    double First, Last;
+  } cases[] = {
+      {"-1E308", "1E308", -1e308, 1e308},
+      {"1E308", "-1E308", 1e308, -1e308},
+      {"1E308", "1E308", 1e308, 1e308},
+      {"-1E308", "-1E308", -1e308, -1e308},
+      {"5", "5", 5, 5},
+      {"-1.79769313486232E308", "1.79769313486232E308", -DBL_MAX, DBL_MAX},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.MinV) + " to " + c.MaxV);
+    ASSERT_EQ(Load(Section1(std::string("ExpressionText=x\r\nNbrPoints=9\r\nMinV=") + c.MinV + "\r\nMaxV=" + c.MaxV +
+                            "\r\n")),
+              "");
+    const auto& points = Chart.Series1.Points;
+    ASSERT_EQ(points.size(), 9u);
+    EXPECT_EQ(points.front().X, c.First);
+    EXPECT_EQ(points.back().X, c.Last);
+    for (std::size_t k = 1; k < points.size(); ++k) {
+      EXPECT_TRUE(std::isfinite(points[k].X));
+      if (c.First < c.Last) EXPECT_LT(points[k - 1].X, points[k].X);
+      if (c.First == c.Last) EXPECT_EQ(points[k].X, c.First);
+    }
+    // Saved and read again, the bounds come back as they were.
+    State.SaveChart(Dir.File("again.grf"));
+    State.LoadChart(Dir.File("again.grf"));
+    EXPECT_EQ(D1().MinV, c.First);
+    EXPECT_EQ(D1().MaxV, c.Last);
+  }
+  // A curve beyond the double range on such a range stops with a clear message.
+  EXPECT_EQ(Load(Section1("ExpressionText=x^2\r\nNbrPoints=9\r\nMinV=-1E308\r\nMaxV=1E308\r\n")),
+            "Floating point overflow");
+  EXPECT_TRUE(Chart.Series1.Points.empty());
+}
+
+TEST_F(HostileChartTest, AxisBoundsAtTheEndsOfTheDoubleRange) {
+  EXPECT_EQ(Load(Only1("ExpressionText=x\r\nNbrPoints=3\r\nAutoScale=0\r\nLeftScaleMin=-1E308\r\n"
+                          "LeftScaleMax=1E308\r\n")),
+            "");
+  EXPECT_EQ(Chart.LeftAxisMinimum(), -1e308);
+  EXPECT_EQ(Chart.LeftAxisMaximum(), 1e308);
+  EXPECT_EQ(Load(Only1("ExpressionText=x\r\nNbrPoints=3\r\nAutoScale=0\r\nLeftScaleMin=1E308\r\n"
+                          "LeftScaleMax=-1E308\r\n")),
+            "Axis Minimum Value must be <= Maximum");
+  EXPECT_EQ(Load(Only1("ExpressionText=x\r\nNbrPoints=3\r\nAutoScale=0\r\nLeftScaleMin=1E308\r\n"
+                          "LeftScaleMax=1E308\r\n")),
+            "");
+  EXPECT_EQ(Chart.LeftAxisMinimum(), 1e308);
+}
+
+}  // namespace

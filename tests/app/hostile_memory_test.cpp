@@ -1,0 +1,112 @@
+// Point counts against the memory the machine has: refused before sampling with
+// the count named, sampled in full below the limit. No test allocates more than
+// a few megabytes: the machine is one of the test's own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/app/statefixture.h"
+
+namespace {
+
+// A series whose points cost more than the plain ones.
+class TWideSeries : public TMemorySeries {
+ public:
+  std::size_t BytesPerPoint() const override { return 64; }
+  std::size_t Reserved = 0;
+  void Reserve(std::size_t count) override {
+    Reserved = count;
+    TMemorySeries::Reserve(count);
+  }
+};
+
+class HostileMemoryTest : public StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    State.AvailableMemory = [this] {
+      ++Asked;
+      return Available;
+    };
+    Define(*State.Definition1, TCurve{});
+  }
+  std::string Plot(TChartSeries& series, int count) {
+    State.Definition1->NbrPoints = count;
+    try {
+      State.PlotSeries(*State.Definition1, series);
+    } catch (const Exception& e) {
+      return e.what();
+    }
+    return "";
+  }
+  std::uint64_t Available = 0;
+  int Asked = 0;
+};
+
+TEST_F(HostileMemoryTest, CountsAgainstTheMemoryAvailable) {
+  const struct {
+    std::uint64_t Available;
+    int Count;
+    bool Refused;
+    const char* Why;
+  } cases[] = {
+      {24ull << 30, 2147483647, true, "32 GB of points on a 24 GB machine"},
+      {1600, 100, false, "exactly what is available"},
+      {1599, 100, true, "one byte short"},
+      {16, 1, false, "one point"},
+      {0, 1, true, "nothing available"},
+      {0, 0, false, "no point asks for nothing"},
+      {0, -2147483647 - 1, false, "a negative count samples nothing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    Available = c.Available;
+    TMemorySeries series;
+    const std::string message = Plot(series, c.Count);
+    if (c.Refused) {
+      EXPECT_EQ(message, "Not enough memory to plot " + std::to_string(c.Count) + " points");
+      EXPECT_EQ(series.Points.capacity(), 0u) << "refused before anything is reserved";
+    } else {
+      EXPECT_EQ(message, "");
+      EXPECT_EQ(series.Points.size(), static_cast<std::size_t>(std::max(c.Count, 0)));
+    }
+    // Title lines and legend are in place either way: the refusal is the sampling's.
+    EXPECT_TRUE(series.ShowInLegend);
+  }
+}
+
+TEST_F(HostileMemoryTest, TheSeriesSaysWhatAPointCosts) {
+  TWideSeries wide;
+  Available = 64 * 1000 - 1;
+  EXPECT_EQ(Plot(wide, 1000), "Not enough memory to plot 1000 points");
+  EXPECT_EQ(wide.Reserved, 0u);
+  Available = 64 * 1000;
+  EXPECT_EQ(Plot(wide, 1000), "");
+  EXPECT_EQ(wide.Reserved, 1000u);
+  EXPECT_EQ(wide.Points.size(), 1000u);
+}
+
+TEST_F(HostileMemoryTest, TheRecomputeEndsAtTheRefusedSeries) {
+  // Series 1 fits, series 2 does not: the error reaches the caller after series
+  // 1 is drawn, as any error of a recompute does.
+  Define(*State.Definition2, TCurve{.Definition = "2*x", .NbrPoints = 1000});
+  State.Definition1->NbrPoints = 10;
+  Available = 16 * 999;
+  try {
+    State.RecomputeChart();
+    FAIL() << "series 2 did not fit";
+  } catch (const EOutOfMemory& e) {
+    EXPECT_EQ(std::string(e.what()), "Not enough memory to plot 1000 points");
+  }
+  EXPECT_EQ(Chart.Series1.Points.size(), 10u);
+  EXPECT_TRUE(Chart.Series2.Points.empty());
+  EXPECT_EQ(Asked, 2);
+}
+
+TEST(SystemMemory, ReadsAFigureOfThisMachine) {
+  const std::uint64_t available = SystemAvailableMemory();
+  EXPECT_GT(available, 1u << 20);
+  EXPECT_LT(available, 1ull << 50);
+}
+
+}  // namespace
