@@ -248,6 +248,8 @@ class TFastRecognizers final : public TRecognizers {
   // 0 or 1 when known or decided at once; -1 with FNeed set when a frame must run.
   int Get(uint8_t check, int a, int b);
   int Immediate(uint8_t check, int a, int b);
+  // False when the piece cannot pass any check but variable and number.
+  bool Plausible(int a, int b) const;
   // Runs frames until the check on [a, b) is known.
   bool Eval(uint8_t check, int a, int b);
   int Step(TFrame& f);
@@ -353,11 +355,7 @@ int TFastRecognizers::Immediate(uint8_t check, int a, int b) {
     Extended v;
     return RecognizeNumber(View(a, b), G.PascalNumberformat, G.DecimalSeparator, v);
   }
-  if (FPruned) {
-    if (!ProperlyNested(a, b)) return 0;
-    if (!FCommaNumbers && Comma.NextAt(DepthKey(a), a) < b) return 0;
-    if (std::strchr("*/^)", S[a]) || std::strchr("*/^(", S[b - 1])) return 0;
-  }
+  if (!Plausible(a, b)) return 0;
   switch (check) {
     case kB:
       if (b - a < 2 || S[a] != '(' || S[b - 1] != ')') return 0;
@@ -373,6 +371,16 @@ int TFastRecognizers::Immediate(uint8_t check, int a, int b) {
     }
     default: return -1;
   }
+}
+
+bool TFastRecognizers::Plausible(int a, int b) const {
+  if (!FPruned) return true;
+  if (!ProperlyNested(a, b)) return false;
+  if (std::strchr("*/^)", S[a]) || std::strchr("*/^(", S[b - 1])) return false;
+  // Only a number ends in a sign, and only as "E+" or "E-" without the fixed format.
+  const char last = S[b - 1];
+  if ((last == '+' || last == '-') && (G.PascalNumberformat || b - a < 2 || S[b - 2] != 'E')) return false;
+  return FCommaNumbers || Comma.NextAt(DepthKey(a), a) >= b;
 }
 
 int TFastRecognizers::Get(uint8_t check, int a, int b) {
@@ -408,7 +416,10 @@ bool TFastRecognizers::Eval(uint8_t check, int a, int b) {
 
 int TFastRecognizers::AnyStep(TList list, int a, int b, uint8_t& sub) {
   for (; sub < list.Count; ++sub) {
-    int r = Get(list.Items[sub], a, b);
+    const uint8_t check = list.Items[sub];
+    // Past variable and number, one look rejects a piece for every other check.
+    if (check != kV && check != kN && (a >= b || !Plausible(a, b))) return 0;
+    int r = Get(check, a, b);
     if (r != 0) return r;
   }
   return 0;
