@@ -9,6 +9,7 @@
 
 #include "app/mainstate.h"
 #include "app/memorychart.h"
+#include "app/numtext.h"
 #include "cli/command.h"
 #include "ui/chartoutput.h"
 #include "ui/plotchart.h"
@@ -64,8 +65,15 @@ int RunRender(const std::vector<std::string>& args) {
   const QString inputPath = QFileInfo(QString::fromStdString(input)).absoluteFilePath();
   const QString outputPath = QFileInfo(QString::fromStdString(output)).absoluteFilePath();
   if (!QFileInfo(inputPath).isFile()) return Fail("cannot read " + input);
+  const QString type = QFileInfo(outputPath).suffix().toLower();
+  if (type != QLatin1String("bmp") && type != QLatin1String("png") && type != QLatin1String("pdf"))
+    return Fail(FormatText(kUnknownImageTypeMessage, type.toStdString()));
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Standard error carries our messages only, not the toolkit's notes about its environment.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "qt: %s\n", qPrintable(text));
+  });
   int argc = 1;
   char name[] = "zephal-cli";
   char* argv[] = {name, nullptr};

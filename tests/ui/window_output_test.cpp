@@ -76,6 +76,18 @@ TEST_F(OutputWindowTest, PrintIntoPdfFileRestoresTheBackground) {
   EXPECT_TRUE(Chart().BackWallSolid());
 }
 
+TEST_F(OutputWindowTest, FailedPrintShowsTheErrorAndStillRestoresTheBackground) {
+  Chart().SetBackColor(Qt::yellow);
+  Form().Printer().setOutputFormat(QPrinter::PdfFormat);
+  Form().Printer().setOutputFileName(Path("missing/chart.pdf"));
+  Modal.Then(Press(QMessageBox::Ok));
+  Trigger("Print1");
+  ASSERT_EQ(Modal.Seen.size(), 1u);
+  EXPECT_EQ(Modal.Seen[0], BoxEntry(kPrintFailedMessage));
+  EXPECT_EQ(Chart().BackColor(), QColor(Qt::yellow));
+  EXPECT_TRUE(Chart().BackWallSolid());
+}
+
 TEST_F(OutputWindowTest, PrintWithoutPrinterSaysSoAndKeepsTheBackground) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
   Form().Printer().setOutputFormat(QPrinter::NativeFormat);  // without printers Qt keeps PDF, unnamed
@@ -101,6 +113,25 @@ TEST_F(OutputWindowTest, FooterOpensTheHomePage) {
   Click(Form().StaticText1, QPoint(5, 5));
   QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
   EXPECT_EQ(browser.source(), QUrl(QString::fromLatin1(kHomePage)));
+}
+
+TEST_F(OutputWindowTest, ChartFilesOfEveryTypeAtTheGivenSize) {
+  const QSize size(640, 480);
+  for (const char* name : {"chart.bmp", "chart.png"}) {
+    WriteChartFile(Chart(), Path(name), size);
+    const QImage image(Path(name));
+    ASSERT_FALSE(image.isNull()) << name;
+    EXPECT_EQ(image.size(), size) << name;
+    // Drawn for that size: equal to what the chart shows when it has that size.
+    Chart().resize(size);
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), Chart().ToImage()) << name;
+  }
+  WriteChartFile(Chart(), Path("chart.pdf"), size);
+  QFile pdf(Path("chart.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+  EXPECT_THROW(WriteChartFile(Chart(), Path("chart.gif"), size), EChartOutputError);
+  EXPECT_THROW(WriteChartFile(Chart(), Path("missing/chart.png"), size), EChartOutputError);
 }
 
 TEST(LocaleSeparators, ComeFromTheLocale) {
