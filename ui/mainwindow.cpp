@@ -139,11 +139,11 @@ void TForm1::RunCommand(const std::function<void()>& command) {
   try {
     command();
   } catch (const std::bad_alloc&) {
-    ShowError(QStringLiteral("Out of memory"));
+    ShowError(Q(kOutOfMemoryMessage));
   } catch (const std::exception& error) {
     ShowError(QString::fromUtf8(error.what()));
   } catch (...) {
-    ShowError(QStringLiteral("Unknown error"));
+    ShowError(Q(kUnknownErrorMessage));
   }
   EndWait();
   setWindowTitle(Q(FState->Caption));

@@ -30,6 +30,9 @@ inline constexpr const char* kOpenDialogFilter = "Graphic Plots (*.grf);;All fil
 inline constexpr const char* kSaveDialogTitle = "Specify a graphics output file";
 inline constexpr const char* kSaveDialogFilter = "Graphics plot files (*.grf);;All files (*)";
 inline constexpr const char* kPrintSetupTitle = "Print Setup";
+// What the error box says for failures that carry no message of their own.
+inline constexpr const char* kOutOfMemoryMessage = "Out of memory";
+inline constexpr const char* kUnknownErrorMessage = "An unknown error ended the command";
 
 class TForm1 : public QMainWindow, public TUserDialogs {
   Q_OBJECT

@@ -127,8 +127,14 @@ TEST_F(WindowTest, ConversionErrorInTheDialogShowsTheErrorBoxAndSkipsTheRecomput
   TSeriesFields bad;
   bad.NbrPoints = "abc";
   Modal.Then(FillSeries(bad));
-  Modal.Then(Press(QMessageBox::Ok));
+  const QCursor* cursorUnderBox = reinterpret_cast<const QCursor*>(1);
+  Modal.Then([&cursorUnderBox](QWidget* w) {
+    cursorUnderBox = QApplication::overrideCursor();  // no wait cursor over a box
+    Press(QMessageBox::Ok)(w);
+  });
   Trigger("ExpressionSet11");
+  EXPECT_EQ(cursorUnderBox, nullptr);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   ASSERT_EQ(Modal.Seen.size(), 2u);
   EXPECT_EQ(Modal.Seen[1], "|Zephal|'abc' is not a valid integer value");
   EXPECT_TRUE(State().Modified);
