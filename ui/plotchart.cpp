@@ -67,6 +67,11 @@ void TPlotSeries::Reserve(std::size_t count) {
   if (FFast) FFast->Reserve(count);
 }
 
+std::size_t TPlotSeries::BytesPerPoint() const {
+  // QCustomPlot's container grows by doubling: up to twice its record.
+  return FFast ? sizeof(QPointF) : 2 * sizeof(QCPCurveData);
+}
+
 void TPlotSeries::AddXY(double x, double y) {
   if (FFast) FFast->Add(x, y);
   else FStock->addData(x, y);

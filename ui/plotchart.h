@@ -29,6 +29,7 @@ class TPlotSeries : public TChartSeries {
 
   void Clear() override;
   void Reserve(std::size_t count) override;
+  std::size_t BytesPerPoint() const override;
   void AddXY(double x, double y) override;
   void SetTitle(const std::string& title) override;
   void SetShowInLegend(bool show) override;
