@@ -179,7 +179,56 @@ void BM_Original(benchmark::State& state, const TCellsCase& c) {
   }
 }
 
+// The call of a C library function on an argument that was just stored into an
+// 80-bit cell (what SetX and every result cell do), against the same call on an
+// argument read from memory written long before. The library reads the bits of
+// its argument with integer loads, which cannot take their data from the
+// pending 80-bit store.
+long double gArgumentCell;
+
+template <long double (*F)(long double)>
+void BM_CallFromArray(benchmark::State& state) {
+  const auto in = UniformInputs(0.5L, 20, 9);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    long double v = F(in[i++ & kInputMask]);
+    benchmark::DoNotOptimize(v);
+  }
+}
+
+template <long double (*F)(long double)>
+void BM_CallFromFreshCell(benchmark::State& state) {
+  const auto in = UniformInputs(0.5L, 20, 9);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    gArgumentCell = in[i++ & kInputMask];
+    benchmark::ClobberMemory();
+    long double v = F(gArgumentCell);
+    benchmark::DoNotOptimize(v);
+  }
+}
+
+long double Exp(long double x) { return expl(x); }
+long double Log(long double x) { return logl(x); }
+long double Sqrt(long double x) { return sqrtl(x); }
+
 const bool kRegistered = [] {
+  const std::string forwarding = "Diagnosis: a library call on a just-stored 80-bit cell (ours) against one on old memory (native)";
+  auto addCall = [&](const char* name, void (*fresh)(benchmark::State&), void (*array)(benchmark::State&)) {
+    const std::string base = std::string("Call/") + name;
+    benchmark::RegisterBenchmark((base + "/fresh cell").c_str(), fresh);
+    benchmark::RegisterBenchmark((base + "/array").c_str(), array);
+    TComparison row;
+    row.Table = forwarding;
+    row.Case = name;
+    row.Ours = base + "/fresh cell";
+    row.Native = base + "/array";
+    AddComparison(row);
+  };
+  addCall("expl", BM_CallFromFreshCell<Exp>, BM_CallFromArray<Exp>);
+  addCall("logl", BM_CallFromFreshCell<Log>, BM_CallFromArray<Log>);
+  addCall("sqrtl (inline instruction, no call)", BM_CallFromFreshCell<Sqrt>, BM_CallFromArray<Sqrt>);
+
   const std::string table =
       "Diagnosis: the engine's list mirrored into other cell formats (ours: engine; peer: 80-bit cells unchecked; "
       "native: 64-bit cells checked)";
