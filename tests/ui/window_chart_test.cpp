@@ -1,6 +1,7 @@
 // The chart in the window: clicks and their messages, the square layout,
 // zooming, restoring and panning with real mouse events.
 #include <QLabel>
+#include <QWheelEvent>
 
 #include "ui/chartrules.h"
 
@@ -114,6 +115,19 @@ TEST_F(ChartWindowTest, RightDragPansBothAxes) {
   EXPECT_DOUBLE_EQ(Chart().xAxis->range().size(), x0.size());
   EXPECT_DOUBLE_EQ(Chart().yAxis->range().size(), y0.size());
   EXPECT_TRUE(Modal.Seen.empty());
+}
+
+TEST_F(ChartWindowTest, WheelZoomsAroundTheCursor) {
+  const QCPRange x0 = Chart().xAxis->range();
+  const QPoint at = Pixel(0, 3);
+  QWheelEvent wheel(QPointF(at), Chart().mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&Chart(), &wheel);
+  Settle();
+  EXPECT_LT(Chart().xAxis->range().size(), x0.size());
+  // Within a few pixels: new tick labels may change the plot area's width.
+  EXPECT_NEAR(Chart().xAxis->pixelToCoord(at.x()), Value(0, 3).x(), 0.02 * Chart().xAxis->range().size());
+  EXPECT_NEAR(Chart().yAxis->pixelToCoord(at.y()), Value(0, 3).y(), 0.02 * Chart().yAxis->range().size());
 }
 
 TEST_F(ChartWindowTest, TitleAndLegendFollowTheDefinitions) {

@@ -188,6 +188,22 @@ TEST_F(WindowTest, NewClearsTheChartAndNamesIt) {
   EXPECT_FALSE(QFile::exists(Path("New")));
 }
 
+TEST_F(WindowTest, OkAfterNewDrawsBothDefinedSeriesAgain) {
+  Start(kTwoCurvesChart);
+  const std::size_t points1 = Chart().PlotSeries(0).Count(), points2 = Chart().PlotSeries(1).Count();
+  Trigger("New1");
+  Modal.Then([](QWidget* w) {
+    auto* d = qobject_cast<TExpressionDlg*>(w);
+    EXPECT_EQ(d->ExpressionEdt->text(), "y = x^2/10");  // the definition, not the reset fields
+    d->OKBtn->click();
+  });
+  Trigger("ExpressionSet11");
+  EXPECT_EQ(Modal.Seen.at(0), "ExpressionDlg|Parabola");
+  EXPECT_EQ(Chart().PlotSeries(0).Count(), points1);
+  EXPECT_EQ(Chart().PlotSeries(1).Count(), points2);
+  EXPECT_EQ(Caption(), "Zephal V1.3 - Current chart: New");
+}
+
 TEST_F(WindowTest, SaveAsThenOpenGoThroughTheFileDialogs) {
   Start();
   DefineSeries("ExpressionSet11", TSeriesFields{});
