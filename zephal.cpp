@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QLocale>
 
+#include "dialogs/aboutbox.h"
 #include "ui/appwindows.h"
 #include "ui/mainwindow.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+  QApplication::setWindowIcon(ZephalIcon());
   ReadLocaleSeparators(QLocale::system());
 
   TAppWindows windows;
