@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -212,7 +213,12 @@ void TFastLinePlottable::draw(QCPPainter* painter) {
   // Reduced afresh on every drawing: zoom, pan and resize all change the pixels.
   const double margin = mPen.widthF() + 2;
   const QRectF visible = QRectF(clipRect()).adjusted(-margin, -margin, margin, margin);
-  ReducePolyline(FPoints, TPixelMap::FromAxes(*mKeyAxis, *mValueAxis), visible, FPolylines);
+  try {
+    ReducePolyline(FPoints, TPixelMap::FromAxes(*mKeyAxis, *mValueAxis), visible, FPolylines);
+  } catch (const std::bad_alloc&) {
+    FPolylines.clear();  // a paint event must not throw: this drawing shows no line
+    return;
+  }
   applyDefaultAntialiasingHint(painter);
   painter->setPen(mPen);
   painter->setBrush(Qt::NoBrush);
