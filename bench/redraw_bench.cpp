@@ -3,13 +3,21 @@
 // reduced line drawing against QCustomPlot's stock QCPCurve of the same data in
 // the same run; the two images compared pixel by pixel; and the peak memory of
 // a chart holding those curves, measured in a separate process.
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QImage>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/mainstate.h"
 #include "app/memorychart.h"
@@ -92,9 +100,15 @@ struct TImageDifference {
   long CurvePixels = 0;
 };
 
+QImage Aliased(TSeriesDrawing drawing, TData data) {
+  auto chart = FilledChart(drawing, data);
+  chart->setNotAntialiasedElements(QCP::aeAll);
+  return chart->ToImage(kSize);
+}
+
 TImageDifference Compare(TData data) {
-  const QImage ours = FilledChart(TSeriesDrawing::Fast, data)->ToImage(kSize);
-  const QImage stock = FilledChart(TSeriesDrawing::Stock, data)->ToImage(kSize);
+  const QImage ours = Aliased(TSeriesDrawing::Fast, data);
+  const QImage stock = Aliased(TSeriesDrawing::Stock, data);
   TImageDifference d;
   for (int y = 0; y < kSize.height(); ++y)
     for (int x = 0; x < kSize.width(); ++x) {
@@ -118,6 +132,76 @@ std::string MemoryProbe() {
   char out[128];
   std::snprintf(out, sizeof out, "%ld %ld", PeakRssKiB(), before);
   return out;
+}
+
+// The real program on the offscreen platform, started in a scratch folder whose
+// "default.grf" holds the two 1,000,000-point curves: its peak resident size
+// once it has settled (unchanged for two seconds). -1 when it cannot be run.
+long ProgramPeakKiB(const std::string& program, const char* chart) {
+  if (access(program.c_str(), X_OK) != 0) return -1;
+  char folder[] = "/tmp/zephal-bench-XXXXXX";
+  if (!mkdtemp(folder)) return -1;
+  {
+    std::ofstream grf(std::string(folder) + "/default.grf");
+    grf << chart;
+  }
+  const std::string copy = std::string(folder) + "/zephal";
+  {
+    std::ifstream from(program, std::ios::binary);
+    std::ofstream to(copy, std::ios::binary);
+    to << from.rdbuf();
+  }
+  chmod(copy.c_str(), 0755);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (chdir(folder) != 0) _exit(127);
+    const int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    execl(copy.c_str(), copy.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid < 0) return -1;
+  long peak = -1;
+  int steady = 0;
+  const std::string status = "/proc/" + std::to_string(pid) + "/status";
+  for (int tick = 0; tick < 150 && steady < 10; ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::ifstream in(status);
+    std::string line;
+    long now = -1;
+    while (std::getline(in, line))
+      if (line.rfind("VmHWM:", 0) == 0) now = std::atol(line.c_str() + 6);
+    if (now < 0) break;  // it ended by itself
+    steady = now == peak ? steady + 1 : 0;
+    peak = now;
+  }
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  std::remove((std::string(folder) + "/default.grf").c_str());
+  std::remove(copy.c_str());
+  rmdir(folder);
+  return peak;
+}
+
+const char* const kBigChart =
+    "[Expression1]\nExpressionText=x^2+1\nConstantText=\nMinV=-10\nMaxV=10\nAutoScale=1\nLeftScaleMin=-10\n"
+    "LeftScaleMax=10\nNbrPoints=1000000\nAnglesInDegrees=0\nTitle=parabola\n"
+    "[expression2]\nExpressionText=X=cos(t); Y=sin(t)\nConstantText=\nMinV=0\nMaxV=6.3\nAutoScale=1\n"
+    "LeftScaleMin=-10\nLeftScaleMax=10\nNbrPoints=1000000\nAnglesInDegrees=0\nTitle=circle\n";
+const char* const kSmallChart =
+    "[Expression1]\nExpressionText=x^2+1\nConstantText=\nMinV=-10\nMaxV=10\nAutoScale=1\nLeftScaleMin=-10\n"
+    "LeftScaleMax=10\nNbrPoints=100\nAnglesInDegrees=0\nTitle=parabola\n";
+
+// The program beside the benchmarks' folder in the build tree.
+std::string ProgramPath() {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "";
+  std::string path(self, n);
+  for (int up = 0; up < 2; ++up) path = path.substr(0, path.rfind('/'));
+  return path + "/zephal";
 }
 
 const bool kRegistered = [] {
@@ -164,8 +248,18 @@ const bool kRegistered = [] {
     char value[128];
     std::snprintf(value, sizeof value, "%.1f MB (%.1f MB before the chart was made)", peak / 1024.0,
                   before / 1024.0);
-    AddMeasurement(table, "peak resident size, separate process (VmHWM)", value, "< 150 MB",
+    AddMeasurement(table, "peak resident size, chart adapter in a separate process (VmHWM)", value, "< 150 MB",
                    peak / 1024.0 < 150 ? "yes" : "NO");
+    const long program = ProgramPeakKiB(ProgramPath(), kBigChart);
+    const long small = ProgramPeakKiB(ProgramPath(), kSmallChart);
+    if (program < 0 || small < 0) {
+      AddMeasurement(table, "peak resident size of the program (zephal)", "program not built or not runnable",
+                     "< 150 MB", "-");
+      return;
+    }
+    std::snprintf(value, sizeof value, "%.1f MB (%.1f MB with a 100-point chart)", program / 1024.0, small / 1024.0);
+    AddMeasurement(table, "peak resident size of the program, offscreen, default.grf of 2 x 1,000,000 points", value,
+                   "< 150 MB", program / 1024.0 < 150 ? "yes" : "NO");
   });
   return true;
 }();
