@@ -37,6 +37,9 @@ void DrawScaled(TPlotChart& chart, QCPPainter& painter, const QRectF& target, co
   painter.translate(target.left() + (target.width() - chartSize.width() * scale) / 2,
                     target.top() + (target.height() - chartSize.height() * scale) / 2);
   painter.scale(scale, scale);
+  // Hairlines would shrink to a device pixel of a printer: pens scale with the chart.
+  painter.setMode(QCPPainter::pmVectorized);
+  painter.setMode(QCPPainter::pmNonCosmetic);
   chart.RenderTo(painter, chartSize);
 }
 
