@@ -244,6 +244,12 @@ class TFastRecognizers final : public TRecognizers {
   int DepthKey(int pos) const { return Depth[pos] + static_cast<int>(S.size()) + 1; }
   bool ProperlyNested(int a, int b) const { return Depth[b] == Depth[a] && NextLower[a] > b; }
   bool CountBalanced(int a, int b) const { return Depth[b] == Depth[a]; }
+  // Pruning skips work the literal checks do; that is safe unless the skipped
+  // work could raise: a number literal of 2^63 or more inside the piece (an
+  // overflowing literal, or an exponent beyond 64 bits). Such pieces get the
+  // literal scan, in its order, so the same error comes first.
+  bool Pruned(int a, int b) const { return FPruned && HazardFrom[a] > b; }
+  void FindHazards();
 
   // 0 or 1 when known or decided at once; -1 with FNeed set when a frame must run.
   int Get(uint8_t check, int a, int b);
@@ -260,7 +266,7 @@ class TFastRecognizers final : public TRecognizers {
   int NextCandidate(uint8_t check, int a, int b, int prev) const;
   int NextOccurrence(uint8_t check, int from) const;
   bool LeftRightBalanced(int a, int b, int cand, int width) const {
-    return FPruned || (CountBalanced(a, cand) && CountBalanced(cand + width, b));
+    return Pruned(a, b) || (CountBalanced(a, cand) && CountBalanced(cand + width, b));
   }
 
   // Output texts.
@@ -278,6 +284,7 @@ class TFastRecognizers final : public TRecognizers {
   std::vector<int> NextLower;  // first k > i where Depth[k] < Depth[i], else n + 1
   std::vector<int> Match;      // the ')' closing the '(' at i, else -1
   std::vector<int> NextOpen;   // first '(' at or after i, else n
+  std::vector<int> HazardFrom;  // least end of a large number literal starting at or after i
   TPositions Plus, Minus, Star, Slash, Caret, Comma, DivWord, ModWord, BinaryPlus, BinarySign;
   TMemo Memo;
   std::vector<TFrame> Stack;
@@ -332,11 +339,62 @@ sv TFastRecognizers::Start(std::string text) {
   }
   for (TPositions* p : {&Plus, &Minus, &Star, &Slash, &Caret, &Comma, &DivWord, &ModWord, &BinaryPlus, &BinarySign})
     p->Finish();
+  FindHazards();
   FMaxNameLength = 0;
   for (const auto& e : G.Variables.Entries()) FMaxNameLength = std::max(FMaxNameLength, e.Name.size());
   Memo.Reset(S.size());
   Stack.clear();
   return sv(S);
+}
+
+void TFastRecognizers::FindHazards() {
+  const int n = static_cast<int>(S.size());
+  const char sep = G.PascalNumberformat ? '.' : G.DecimalSeparator;
+  HazardFrom.assign(n + 2, INT_MAX);
+  auto digit = [&](int k) { return S[k] >= '0' && S[k] <= '9'; };
+  for (int h = n - 1; h >= 0; --h) {
+    int end = INT_MAX;
+    // A number from h: sign? digits with one separator, then E sign? digits. Its
+    // value stays below 10^(integer digits + exponent); 19 or more may reach 2^63.
+    // Long scans are cut short and counted as large.
+    int k = h;
+    if (k < n && (S[k] == '+' || S[k] == '-')) ++k;
+    int intDigits = 0;
+    bool separator = false, any = false;
+    for (; k < n && k - h < 64; ++k) {
+      if (digit(k)) {
+        any = true;
+        if (!separator && (intDigits > 0 || S[k] != '0')) ++intDigits;
+        if (intDigits >= 19) {
+          end = k + 1;
+          break;
+        }
+      } else if (S[k] == sep && !separator) {
+        separator = any = true;
+      } else {
+        break;
+      }
+    }
+    if (end == INT_MAX && k - h >= 64) end = k;
+    if (end == INT_MAX && any && k < n && (S[k] == 'E' || S[k] == 'e')) {
+      ++k;
+      int sign = 1;
+      if (k < n && (S[k] == '+' || S[k] == '-')) sign = S[k++] == '-' ? -1 : 1;
+      long exponent = 0;
+      for (int start = k; k < n && digit(k); ++k) {
+        if (k - start >= 16) {
+          end = k;
+          break;
+        }
+        exponent = exponent * 10 + (S[k] - '0');
+        if (intDigits + sign * exponent >= 19) {
+          end = k + 1;
+          break;
+        }
+      }
+    }
+    HazardFrom[h] = std::min(end, HazardFrom[h + 1]);
+  }
 }
 
 bool TFastRecognizers::NameInRegistry(int a, int p, bool two, OperationRoutine* routine) const {
@@ -359,14 +417,14 @@ int TFastRecognizers::Immediate(uint8_t check, int a, int b) {
   switch (check) {
     case kB:
       if (b - a < 2 || S[a] != '(' || S[b - 1] != ')') return 0;
-      if (FPruned && Match[a] != b - 1) return 0;
+      if (Pruned(a, b) && Match[a] != b - 1) return 0;
       return -1;
     case kNeg: return S[a] == '-' ? -1 : 0;
     case kC1:
     case kC2: {
       int p = OpenAfter(a);
       if (p >= b || p == a || S[b - 1] != ')') return 0;
-      if (FPruned && Match[p] != b - 1) return 0;
+      if (Pruned(a, b) && Match[p] != b - 1) return 0;
       return NameInRegistry(a, p, check == kC2) ? -1 : 0;
     }
     default: return -1;
@@ -374,7 +432,7 @@ int TFastRecognizers::Immediate(uint8_t check, int a, int b) {
 }
 
 bool TFastRecognizers::Plausible(int a, int b) const {
-  if (!FPruned) return true;
+  if (!Pruned(a, b)) return true;
   if (!ProperlyNested(a, b)) return false;
   if (std::strchr("*/^)", S[a]) || std::strchr("*/^(", S[b - 1])) return false;
   // Only a number ends in a sign, and only as "E+" or "E-" without the fixed format.
@@ -446,7 +504,7 @@ int TFastRecognizers::NextOccurrence(uint8_t check, int from) const {
 
 int TFastRecognizers::NextCandidate(uint8_t check, int a, int b, int prev) const {
   const bool word = check == kDivW || check == kModW;
-  if (!FPruned) {
+  if (!Pruned(a, b)) {
     // The literal scan: every occurrence in order, with its stop rules.
     for (int from = prev < 0 ? a : prev + 1;;) {
       int p = NextOccurrence(check, from);

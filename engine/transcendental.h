@@ -1,7 +1,11 @@
 #pragma once
 // The Extended elementary functions of the built-ins. Two implementations, picked
 // at build time so they are easy to compare: the C library's long double
-// functions (default) and the x87 instructions (ZEPHAL_X87_MATH).
+// functions (default) and the x87 instructions (ZEPHAL_X87_MATH). Both cost about
+// the same per call; the library is the default because it is the more accurate:
+// fsin/fcos/fptan reduce with a 66-bit pi (up to 2e5 ulps off near multiples of
+// pi within |x| < 20, wrong leading digits near 1e18), and e^x through
+// f2xm1/fscale loses up to 1e4 ulps at |x| near 11000. fpatan and fyl2x agree.
 #include <cmath>
 
 #include "engine/extended.h"

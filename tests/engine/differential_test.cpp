@@ -87,6 +87,8 @@ std::string CompileOutcome(TRecognizers* literal, const std::string& text, TExPa
 const std::vector<std::string> kTokens = {
     "X", "Y", "A", "D", "E", "2", "3", "0", ".", "E", "PI", "(", "(", ")", ")", "+", "-", "-", "*", "/",
     "^", ",", "DIV", "MOD", "SIN(", "MAX(", "1", "5", "E+", "-2", "ARG(", "T", "V", "+2",
+    // Literals that raise during recognition: the same error must come first.
+    "1E9999", "1E30", "^1E30",
 };
 
 std::string RandomText(std::mt19937& rng) {
