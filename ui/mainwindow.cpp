@@ -6,12 +6,14 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <new>
@@ -38,6 +40,8 @@ TForm1::TForm1(const QString& programFolder)
     : FProgramFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder) {
   setObjectName(QStringLiteral("Form1"));
   resize(kDesignWidth, kDesignHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
   CreateChart();
   CreateFooter();
   CreateMenu();
