@@ -76,14 +76,20 @@ TEST(ReducePolyline, SegmentsThatMissTheVisibleAreaBreakTheLine) {
   EXPECT_EQ(lines[1].back(), QPointF(60, 60));
 }
 
-// Renders the same data with our drawing and with QCustomPlot's curve.
-QImage Render(TSeriesDrawing drawing, const std::vector<QPointF>& one, const std::vector<QPointF>& two,
-              const QSize& size) {
+// Renders the same data with our drawing and with QCustomPlot's curve, in the
+// full view and zoomed in so that most segments leave the visible area.
+std::vector<QImage> Render(TSeriesDrawing drawing, const std::vector<QPointF>& one,
+                           const std::vector<QPointF>& two, const QSize& size) {
   TPlotChart chart(nullptr, drawing);
   chart.resize(size);
+  chart.setNotAntialiasedElements(QCP::aeAll);
   for (const QPointF& p : one) chart.Series(0).AddXY(p.x(), p.y());
   for (const QPointF& p : two) chart.Series(1).AddXY(p.x(), p.y());
-  return chart.ToImage(size);
+  std::vector<QImage> views = {chart.ToImage(size)};
+  chart.xAxis->setRange(-0.3, 0.2);
+  chart.yAxis->setRange(-0.1, 0.4);
+  views.push_back(chart.ToImage(size));
+  return views;
 }
 
 TEST(FastLinePlottable, ImageMatchesStockCurveDrawing) {
@@ -96,17 +102,19 @@ TEST(FastLinePlottable, ImageMatchesStockCurveDrawing) {
     noise.emplace_back(-4 + 8.0 * i / n, 3 * std::sin(i * 0.001) + 0.5 * std::sin(i * 1.7));
   }
   const QSize size(800, 800);
-  const QImage ours = Render(TSeriesDrawing::Fast, rose, noise, size);
-  const QImage stock = Render(TSeriesDrawing::Stock, rose, noise, size);
-  ASSERT_EQ(ours.size(), stock.size());
-  long differing = 0, curvePixels = 0;
-  for (int y = 0; y < size.height(); ++y)
-    for (int x = 0; x < size.width(); ++x) {
-      differing += ours.pixel(x, y) != stock.pixel(x, y);
-      curvePixels += stock.pixel(x, y) == QColor(Qt::green).rgb();
-    }
-  EXPECT_GT(curvePixels, 1000) << "the curve is drawn at all";
-  EXPECT_LE(differing, size.width() * size.height() / 1000) << differing << " pixels differ";
+  const std::vector<QImage> ours = Render(TSeriesDrawing::Fast, rose, noise, size);
+  const std::vector<QImage> stock = Render(TSeriesDrawing::Stock, rose, noise, size);
+  for (std::size_t view = 0; view < ours.size(); ++view) {
+    ASSERT_EQ(ours[view].size(), stock[view].size());
+    long differing = 0, curvePixels = 0;
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x) {
+        differing += ours[view].pixel(x, y) != stock[view].pixel(x, y);
+        curvePixels += stock[view].pixel(x, y) == QColor(Qt::green).rgb();
+      }
+    EXPECT_GT(curvePixels, 1000) << "view " << view << ": the curve is drawn at all";
+    EXPECT_LE(differing, size.width() * size.height() / 1000) << "view " << view << ": " << differing;
+  }
 }
 
 }  // namespace
