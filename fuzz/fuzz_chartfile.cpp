@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -45,11 +46,19 @@ void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
+// A folder of the run's own, in memory when the machine offers it: every save
+// syncs its file, which on a disk would be most of a run's time. Removed at exit.
+char gFolder[64];
+
 const std::string& Folder() {
   static const std::string folder = [] {
-    char pattern[] = "/tmp/zephal-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    return std::string(pattern);
+    std::snprintf(gFolder, sizeof gFolder, "%s/zephal-fuzz-XXXXXX", access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+    if (!mkdtemp(gFolder)) std::abort();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(gFolder, ignored);
+    });
+    return std::string(gFolder);
   }();
   return folder;
 }

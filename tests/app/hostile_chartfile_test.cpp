@@ -159,8 +159,13 @@ TEST_F(HostileChartTest, RangesAtTheEndsOfTheDoubleRange) {
     EXPECT_EQ(points.back().X, c.Last);
     for (std::size_t k = 1; k < points.size(); ++k) {
       EXPECT_TRUE(std::isfinite(points[k].X));
-      if (c.First < c.Last) EXPECT_LT(points[k - 1].X, points[k].X);
-      if (c.First == c.Last) EXPECT_EQ(points[k].X, c.First);
+      if (c.First < c.Last) {
+        EXPECT_LT(points[k - 1].X, points[k].X);
+      } else if (c.First > c.Last) {
+        EXPECT_GT(points[k - 1].X, points[k].X);
+      } else {
+        EXPECT_EQ(points[k].X, c.First);
+      }
     }
     // Saved and read again, the bounds come back as they were.
     State.SaveChart(Dir.File("again.grf"));
