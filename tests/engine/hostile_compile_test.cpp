@@ -98,4 +98,20 @@ TEST(HostileCompile, MegabyteTexts) {
   EXPECT_EQ(Compile(parser, Repeat("9", 1 << 20)), kOverflowMessage) << "a literal beyond the Extended range";
 }
 
+TEST(HostileCompile, TextsTheFuzzerFound) {
+  // Each once sent the recognizers into endless work.
+  TExParser parser(nullptr);
+  const char* const texts[] = {
+      "IDIV\xff\xb3%",
+      "\xffMOD\xff\xff\xff\x1d" "E+T*T",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    for (bool pascal : {true, false}) {
+      parser.SetPascalNumberformat(pascal);
+      EXPECT_EQ(Compile(parser, text).rfind("Error parsing expression:", 0), 0u);
+    }
+  }
+}
+
 }  // namespace
