@@ -197,6 +197,19 @@ class TPositions {
   std::vector<int> FAll;
 };
 
+// Character classes as tables: the checks run them for every candidate.
+struct TCharClass {
+  bool In[256] = {};
+  constexpr explicit TCharClass(const char* chars) {
+    for (; *chars; ++chars) In[static_cast<unsigned char>(*chars)] = true;
+  }
+  constexpr bool operator[](unsigned char c) const { return In[c]; }
+};
+constexpr TCharClass kBadFirst("*/^)");  // no accepted piece starts with one
+constexpr TCharClass kBadLast("*/^(");   // nor ends with one
+// Before a + or - that is a number's or an exponent's sign, not a binary operator.
+constexpr TCharClass kSignPrefix("*/^EVD+-");
+
 bool IsNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -250,12 +263,23 @@ class TFastRecognizers final : public TRecognizers {
   // literal scan, in its order, so the same error comes first.
   bool Pruned(int a, int b) const { return FPruned && HazardFrom[a] > b; }
   void FindHazards();
+  int LargeNumberEnd(int h, char sep, int threshold) const;
 
   // 0 or 1 when known or decided at once; -1 with FNeed set when a frame must run.
-  int Get(uint8_t check, int a, int b);
-  int Immediate(uint8_t check, int a, int b);
+  int Get(uint8_t check, int a, int b, bool plausibleKnown = false);
+  int Immediate(uint8_t check, int a, int b, bool plausibleKnown = false);
   // False when the piece cannot pass any check but variable and number.
   bool Plausible(int a, int b) const;
+  // False when the first or last character rules out a number.
+  bool MayBeNumber(int a, int b) const;
+  // False when no check accepts a piece [a, end) for its last character: an
+  // operator, or a sign that ends no number.
+  bool LeftEndOk(int a, int end) const {
+    const char c = S[end - 1];
+    if (c == '*' || c == '/' || c == '^' || c == '(') return false;
+    if (c != '+' && c != '-') return true;
+    return !G.PascalNumberformat && end - a >= 2 && S[end - 2] == 'E';
+  }
   // Runs frames until the check on [a, b) is known.
   bool Eval(uint8_t check, int a, int b);
   int Step(TFrame& f);
@@ -284,8 +308,11 @@ class TFastRecognizers final : public TRecognizers {
   std::vector<int> NextLower;  // first k > i where Depth[k] < Depth[i], else n + 1
   std::vector<int> Match;      // the ')' closing the '(' at i, else -1
   std::vector<int> NextOpen;   // first '(' at or after i, else n
+  std::vector<int> NextCommaAtDepth;  // first ',' at or after i at the depth of i, else INT_MAX
   std::vector<int> HazardFrom;  // least end of a large number literal starting at or after i
   TPositions Plus, Minus, Star, Slash, Caret, Comma, DivWord, ModWord, BinaryPlus, BinarySign;
+  // + and - where a piece ending just before could be accepted (see LeftEndOk).
+  TPositions PlusAfterOperand, MinusAfterOperand;
   TMemo Memo;
   std::vector<TFrame> Stack;
   TFrame FNeed{};
@@ -314,9 +341,16 @@ sv TFastRecognizers::Start(std::string text) {
       open.pop_back();
     }
   }
+  NextCommaAtDepth.assign(n + 1, INT_MAX);
+  std::fill(closeAt.begin(), closeAt.end(), INT_MAX);
+  for (int k = n - 1; k >= 0; --k) {
+    if (S[k] == ',') closeAt[Depth[k] + n + 1] = k;
+    NextCommaAtDepth[k] = closeAt[Depth[k] + n + 1];
+  }
   NextOpen.assign(n + 1, n);
   for (int k = n - 1; k >= 0; --k) NextOpen[k] = S[k] == '(' ? k : NextOpen[k + 1];
-  for (TPositions* p : {&Plus, &Minus, &Star, &Slash, &Caret, &Comma, &DivWord, &ModWord, &BinaryPlus, &BinarySign})
+  for (TPositions* p : {&Plus, &Minus, &Star, &Slash, &Caret, &Comma, &DivWord, &ModWord, &BinaryPlus, &BinarySign,
+                        &PlusAfterOperand, &MinusAfterOperand})
     p->Clear();
   for (int k = 0; k < n; ++k) {
     char c = S[k];
@@ -330,14 +364,17 @@ sv TFastRecognizers::Start(std::string text) {
       case ',': Comma.Add(d, k); break;
       default: break;
     }
-    if ((c == '+' || c == '-') && k > 0 && !std::strchr("*/^EVD+-", S[k - 1])) {
+    if ((c == '+' || c == '-') && k > 0 && !kSignPrefix[static_cast<unsigned char>(S[k - 1])]) {
       BinarySign.Add(d, k);
       if (c == '+') BinaryPlus.Add(d, k);
     }
+    if ((c == '+' || c == '-') && k >= 1 && LeftEndOk(std::max(0, k - 2), k))
+      (c == '+' ? PlusAfterOperand : MinusAfterOperand).Add(d, k);
     if (k + 3 <= n && S.compare(k, 3, "DIV") == 0) DivWord.Add(d, k);
     if (k + 3 <= n && S.compare(k, 3, "MOD") == 0) ModWord.Add(d, k);
   }
-  for (TPositions* p : {&Plus, &Minus, &Star, &Slash, &Caret, &Comma, &DivWord, &ModWord, &BinaryPlus, &BinarySign})
+  for (TPositions* p : {&Plus, &Minus, &Star, &Slash, &Caret, &Comma, &DivWord, &ModWord, &BinaryPlus, &BinarySign,
+                        &PlusAfterOperand, &MinusAfterOperand})
     p->Finish();
   FindHazards();
   FMaxNameLength = 0;
@@ -347,52 +384,50 @@ sv TFastRecognizers::Start(std::string text) {
   return sv(S);
 }
 
+// The least end of a number literal from h whose value may reach 10^(threshold-1):
+// it stays below 10^(integer digits + exponent). Long scans count as large.
+int TFastRecognizers::LargeNumberEnd(int h, char sep, int threshold) const {
+  const int n = static_cast<int>(S.size());
+  auto digit = [&](int k) { return S[k] >= '0' && S[k] <= '9'; };
+  int k = h;
+  if (k < n && (S[k] == '+' || S[k] == '-')) ++k;
+  int intDigits = 0;
+  bool separator = false, any = false;
+  for (; k < n; ++k) {
+    if (k - h >= 64) return k;
+    if (digit(k)) {
+      any = true;
+      if (!separator && (intDigits > 0 || S[k] != '0')) ++intDigits;
+      if (intDigits >= threshold) return k + 1;
+    } else if (S[k] == sep && !separator) {
+      separator = any = true;
+    } else {
+      break;
+    }
+  }
+  if (!any || k >= n || (S[k] != 'E' && S[k] != 'e')) return INT_MAX;
+  ++k;
+  long sign = 1;
+  if (k < n && (S[k] == '+' || S[k] == '-')) sign = S[k++] == '-' ? -1 : 1;
+  long exponent = 0;
+  for (int start = k; k < n && digit(k); ++k) {
+    if (k - start >= 16) return k;
+    exponent = exponent * 10 + (S[k] - '0');
+    if (intDigits + sign * exponent >= threshold) return k + 1;
+  }
+  return INT_MAX;
+}
+
 void TFastRecognizers::FindHazards() {
   const int n = static_cast<int>(S.size());
   const char sep = G.PascalNumberformat ? '.' : G.DecimalSeparator;
   HazardFrom.assign(n + 2, INT_MAX);
-  auto digit = [&](int k) { return S[k] >= '0' && S[k] <= '9'; };
   for (int h = n - 1; h >= 0; --h) {
     int end = INT_MAX;
-    // A number from h: sign? digits with one separator, then E sign? digits. Its
-    // value stays below 10^(integer digits + exponent); 19 or more may reach 2^63.
-    // Long scans are cut short and counted as large.
-    int k = h;
-    if (k < n && (S[k] == '+' || S[k] == '-')) ++k;
-    int intDigits = 0;
-    bool separator = false, any = false;
-    for (; k < n && k - h < 64; ++k) {
-      if (digit(k)) {
-        any = true;
-        if (!separator && (intDigits > 0 || S[k] != '0')) ++intDigits;
-        if (intDigits >= 19) {
-          end = k + 1;
-          break;
-        }
-      } else if (S[k] == sep && !separator) {
-        separator = any = true;
-      } else {
-        break;
-      }
-    }
-    if (end == INT_MAX && k - h >= 64) end = k;
-    if (end == INT_MAX && any && k < n && (S[k] == 'E' || S[k] == 'e')) {
-      ++k;
-      int sign = 1;
-      if (k < n && (S[k] == '+' || S[k] == '-')) sign = S[k++] == '-' ? -1 : 1;
-      long exponent = 0;
-      for (int start = k; k < n && digit(k); ++k) {
-        if (k - start >= 16) {
-          end = k;
-          break;
-        }
-        exponent = exponent * 10 + (S[k] - '0');
-        if (intDigits + sign * exponent >= 19) {
-          end = k + 1;
-          break;
-        }
-      }
-    }
+    // A fixed-format literal beyond the Extended range raises wherever it is read.
+    if (G.PascalNumberformat) end = LargeNumberEnd(h, sep, 4932);
+    // An exponent of 2^63 or more raises when the power splitter reads it.
+    if (h > 0 && S[h - 1] == '^') end = std::min(end, LargeNumberEnd(h, sep, 19));
     HazardFrom[h] = std::min(end, HazardFrom[h + 1]);
   }
 }
@@ -403,7 +438,7 @@ bool TFastRecognizers::NameInRegistry(int a, int p, bool two, OperationRoutine* 
   return r != nullptr;
 }
 
-int TFastRecognizers::Immediate(uint8_t check, int a, int b) {
+int TFastRecognizers::Immediate(uint8_t check, int a, int b, bool plausibleKnown) {
   if (a >= b) return 0;
   if (check == kV) {
     if (static_cast<size_t>(b - a) > FMaxNameLength) return 0;
@@ -413,7 +448,10 @@ int TFastRecognizers::Immediate(uint8_t check, int a, int b) {
     Extended v;
     return RecognizeNumber(View(a, b), G.PascalNumberformat, G.DecimalSeparator, v);
   }
-  if (!Plausible(a, b)) return 0;
+  if (!plausibleKnown && !Plausible(a, b)) return 0;
+  // A piece in one pair of brackets can only be bracketed: its operators all
+  // lie deeper and its name would be empty.
+  if (S[a] == '(' && Pruned(a, b) && Match[a] == b - 1 && check != kB && check != kExpr) return 0;
   switch (check) {
     case kB:
       if (b - a < 2 || S[a] != '(' || S[b - 1] != ')') return 0;
@@ -434,24 +472,40 @@ int TFastRecognizers::Immediate(uint8_t check, int a, int b) {
 bool TFastRecognizers::Plausible(int a, int b) const {
   if (!Pruned(a, b)) return true;
   if (!ProperlyNested(a, b)) return false;
-  if (std::strchr("*/^)", S[a]) || std::strchr("*/^(", S[b - 1])) return false;
+  if (kBadFirst[static_cast<unsigned char>(S[a])] || kBadLast[static_cast<unsigned char>(S[b - 1])]) return false;
   // Only a number ends in a sign, and only as "E+" or "E-" without the fixed format.
   const char last = S[b - 1];
   if ((last == '+' || last == '-') && (G.PascalNumberformat || b - a < 2 || S[b - 2] != 'E')) return false;
-  return FCommaNumbers || Comma.NextAt(DepthKey(a), a) >= b;
+  return FCommaNumbers || NextCommaAtDepth[a] >= b;
 }
 
-int TFastRecognizers::Get(uint8_t check, int a, int b) {
+bool TFastRecognizers::MayBeNumber(int a, int b) const {
+  if (a >= b) return false;
+  const char first = S[a], last = S[b - 1];
+  const char sep = G.PascalNumberformat ? '.' : G.DecimalSeparator;
+  auto digitOrSep = [&](char c) { return (c >= '0' && c <= '9') || c == sep; };
+  if (!digitOrSep(first) && first != '+' && first != '-' && first != 'P') return false;
+  if (digitOrSep(last) || last == 'I') return true;
+  // "1E" and "1E+" read as numbers without the fixed format.
+  return !G.PascalNumberformat && (last == 'E' || last == '+' || last == '-');
+}
+
+int TFastRecognizers::Get(uint8_t check, int a, int b, bool plausibleKnown) {
+  // Variables need no memory; most pieces are no number at a glance, and most
+  // checks are decided by a look at the piece before any memory is needed.
+  if (check == kV) return Immediate(kV, a, b);
+  if (check == kN && !MayBeNumber(a, b)) return 0;
+  int r = check == kN ? -1 : Immediate(check, a, b, plausibleKnown);
+  if (r >= 0) return r;
   uint32_t& bits = Memo.At(a, b);
   if (bits & (1u << check)) return (bits >> (16 + check)) & 1;
-  int r = Immediate(check, a, b);
-  if (r < 0) {
-    FNeed = TFrame{check, 0, 0, a, b, -1};
-    return -1;
+  if (check == kN) {
+    r = Immediate(kN, a, b);
+    Memo.At(a, b) |= (1u << kN) | (static_cast<uint32_t>(r) << (16 + kN));
+    return r;
   }
-  uint32_t& slot = Memo.At(a, b);  // Immediate does not touch the memo, but stay safe
-  slot |= (1u << check) | (static_cast<uint32_t>(r) << (16 + check));
-  return r;
+  FNeed = TFrame{check, 0, 0, a, b, -1};
+  return -1;
 }
 
 bool TFastRecognizers::Eval(uint8_t check, int a, int b) {
@@ -473,11 +527,15 @@ bool TFastRecognizers::Eval(uint8_t check, int a, int b) {
 }
 
 int TFastRecognizers::AnyStep(TList list, int a, int b, uint8_t& sub) {
+  bool plausible = false;
   for (; sub < list.Count; ++sub) {
     const uint8_t check = list.Items[sub];
     // Past variable and number, one look rejects a piece for every other check.
-    if (check != kV && check != kN && (a >= b || !Plausible(a, b))) return 0;
-    int r = Get(check, a, b);
+    if (check != kV && check != kN && !plausible) {
+      if (a >= b || !Plausible(a, b)) return 0;
+      plausible = true;
+    }
+    int r = Get(check, a, b, plausible);
     if (r != 0) return r;
   }
   return 0;
@@ -531,7 +589,9 @@ int TFastRecognizers::NextCandidate(uint8_t check, int a, int b, int prev) const
     case kAdd: {
       if (prev < 0 && S[a] == '+') return -1;
       int firstBinary = BinaryPlus.NextAt(d, a + 1);
-      p = Plus.NextAt(d, prev < 0 ? a + 1 : prev + 1);
+      for (p = PlusAfterOperand.NextAt(d, prev < 0 ? a + 1 : prev + 1);
+           p < b && p <= firstBinary && !LeftEndOk(a, p);)
+        p = PlusAfterOperand.NextAt(d, p + 1);
       if (p > firstBinary || p >= b) return -1;
       break;
     }
@@ -541,7 +601,8 @@ int TFastRecognizers::NextCandidate(uint8_t check, int a, int b, int prev) const
         int lastBinary = BinarySign.LastAt(d, b);
         from = std::max(a + 1, lastBinary > a ? lastBinary - 1 : a + 1);
       }
-      p = Minus.NextAt(d, from);
+      for (p = MinusAfterOperand.NextAt(d, from); p < b - 1 && !LeftEndOk(a, p);)
+        p = MinusAfterOperand.NextAt(d, p + 1);
       if (p >= b) return -1;
       break;
     }
