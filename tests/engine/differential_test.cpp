@@ -102,6 +102,7 @@ std::string RandomText(std::mt19937& rng) {
 struct TSetting {
   bool Pascal;
   char Separator;
+  bool UnusualName = false;  // a variable MODE: names with operator words get every split tried
 };
 
 class TDifferential : public ::testing::TestWithParam<TSetting> {};
@@ -113,6 +114,8 @@ TEST_P(TDifferential, FastAndLiteralAgreeOnRandomTexts) {
   parser.SetX(1.5L);
   parser.SetY(-2);
   parser.SetA(3);
+  Extended mode = 4;
+  if (setting.UnusualName) parser.AddVariable("MODE", &mode);
   TGrammar g{parser.Variables(), parser.FunctionsOneParam(), parser.FunctionsTwoParam(), setting.Pascal,
              setting.Separator};
   auto literal = MakeLiteralRecognizers(g);
@@ -143,6 +146,8 @@ TEST_P(TDifferential, FastAndLiteralAgreeOnChosenTexts) {
   const TSetting setting = GetParam();
   FormatSettings().DecimalSeparator = setting.Separator;
   TExParser parser(nullptr);
+  Extended mode = 4;
+  if (setting.UnusualName) parser.AddVariable("MODE", &mode);
   TGrammar g{parser.Variables(), parser.FunctionsOneParam(), parser.FunctionsTwoParam(), setting.Pascal,
              setting.Separator};
   auto literal = MakeLiteralRecognizers(g);
@@ -156,6 +161,7 @@ TEST_P(TDifferential, FastAndLiteralAgreeOnChosenTexts) {
       "XMODIVY", "DIVX", "-PI/2", "2PI", "PI*2", "X^2.0", "X^(2)", "X^SIN(T)", "SIN(X)^2",
       "A*B+C*D", "X-X-X-X-X", "X/X/X/X", "X+X+X+X", "-(X)", "-(-X)", "--X", "X^1E30", "1E5000",
       "X+1E5000", "Q+1E5000", "X*+2", "X/-2", "XDIV-2", "XMOD+2", "A-B+C", "A+B-C", "-A+B",
+      "MODEMODE", "XMODE", "MODE-1", "MODEDIVMODE", "2^MODE",
   };
   for (const char* t : texts) {
     ASSERT_EQ(Walk(*literal, t), Walk(*fast, t)) << "text: " << t;
@@ -168,10 +174,12 @@ TEST_P(TDifferential, FastAndLiteralAgreeOnChosenTexts) {
 
 INSTANTIATE_TEST_SUITE_P(NumberFormats, TDifferential,
                          ::testing::Values(TSetting{true, '.'}, TSetting{true, ','}, TSetting{false, '.'},
-                                           TSetting{false, ','}),
+                                           TSetting{false, ','}, TSetting{true, '.', true},
+                                           TSetting{false, ',', true}),
                          [](const auto& info) {
                            return std::string(info.param.Pascal ? "Pascal" : "Locale") +
-                                  (info.param.Separator == ',' ? "Comma" : "Point");
+                                  (info.param.Separator == ',' ? "Comma" : "Point") +
+                                  (info.param.UnusualName ? "UnusualName" : "");
                          });
 
 }  // namespace
