@@ -13,7 +13,7 @@ namespace zephal_recognizers {
 class TMemo {
  public:
   void Reset(size_t textLength) {
-    size_t want = 1024;
+    size_t want = 256;
     while (want < textLength * 4 && want < (size_t(1) << 22)) want <<= 1;
     FSlots.assign(want, TSlot{});
     FMask = want - 1;
