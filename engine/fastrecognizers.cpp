@@ -722,25 +722,26 @@ TClassification TFastRecognizers::Classify(sv text) {
 void TFastRecognizers::FailurePieces(int a, int b, TClassification& c) {
   auto piece = [&](int x, int y) { return View(x, y); };
   if (a < b && S[a] == '-') c.Left = piece(a + 1, b);  // its operand failed, so it stays raw
-  static constexpr uint8_t kSplitters[] = {kAdd, kSub, kMul, kDivW, kModW, kDvs, kPow};
-  for (uint8_t check : kSplitters) {
-    const bool word = check == kDivW || check == kModW;
-    const int width = word ? 3 : 1;
+  // In the compiler's order; words have no operator character.
+  const struct {
+    uint8_t Check;
+    char Op;
+    const TPositions& Positions;
+  } scans[] = {{kAdd, '+', Plus},        {kSub, '-', Minus},      {kMul, '*', Star}, {kDivW, 0, DivWord},
+               {kModW, 0, ModWord},      {kDvs, '/', Slash},      {kPow, '^', Caret}};
+  for (const auto& scan : scans) {
+    const uint8_t check = scan.Check;
+    const int width = scan.Op ? 1 : 3;
     int last = -1;
-    if (word) {
-      int p = (check == kDivW ? DivWord : ModWord).Last(b - 2);
+    if (!scan.Op) {
+      // Every occurrence but one in the first position is tried.
+      int p = scan.Positions.Last(b - 2);
       if (p > a) last = p;
-    } else {
-      static const char kOps[] = "+-*/^";
-      const char op = kOps[check == kAdd ? 0 : check == kSub ? 1 : check == kMul ? 2 : check == kDvs ? 3 : 4];
-      if (a < b && (S[a] != op || check == kSub)) {
-        // The last occurrence before the final position; the scan reaches it
-        // unless an occurrence in the first position ended it.
-        const TPositions& list = check == kAdd ? Plus : check == kSub ? Minus : check == kMul ? Star
-                                 : check == kDvs ? Slash : Caret;
-        int q = list.Last(b - 1);
-        if (q > a) last = q;
-      }
+    } else if (a < b && (S[a] != scan.Op || check == kSub)) {
+      // The last occurrence before the final position; the scan reaches it
+      // unless an occurrence in the first position ended it.
+      int q = scan.Positions.Last(b - 1);
+      if (q > a) last = q;
     }
     if (last < 0) continue;
     int x = a, y = last, u = last + width, v = b;
