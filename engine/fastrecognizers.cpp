@@ -18,11 +18,13 @@
 //   of + holds no binary +, the left operand of * no *, the right operand of / DIV
 //   MOD no / DIV MOD, an atom no ^; so + splits at or before its first binary +, -
 //   at or after one before its last binary sign, * and ^ at their first operator,
-//   / DIV MOD at their last.
-// Other registries get every candidate the literal scan tries, still remembered.
+//   / DIV MOD at their last;
+// - no accepted piece starts with * / ^ ) or ends with * / ^ ( or a sign (but the
+//   "1E+" that the locale format reads as a number).
+// Other registries, and pieces holding a number literal that could raise while
+// read, get every candidate the literal scan tries, in its order, still remembered.
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <vector>
 
 #include "engine/recognizers.h"
