@@ -77,6 +77,14 @@ std::vector<TCompileCase> CompileCases() {
   cases.push_back({"number of 10,000 digits", "0." + std::string(9998, '7'), "ok", false});
   cases.push_back({"balanced sum of 64 long numbers", BalancedSum("1." + std::string(140, '3'), 6), "ok", false});
   cases.push_back({"balanced sum of 128", BalancedSum("X", 7), "EExpressionTooComplex", false});
+  // Number literals just below and just above 64 characters, where the
+  // recognizers stop trusting a literal not to overflow.
+  cases.push_back({"balanced sum of 128 numbers of 62 chars", BalancedSum("1." + std::string(60, '3'), 7),
+                   "EExpressionTooComplex", false});
+  cases.push_back({"balanced sum of 128 numbers of 65 chars", BalancedSum("1." + std::string(63, '3'), 7),
+                   "EExpressionTooComplex", false});
+  cases.push_back({"balanced sum of 128 numbers of 72 chars", BalancedSum("1." + std::string(70, '3'), 7),
+                   "EExpressionTooComplex", false});
   cases.push_back({"garbage 10,000", Garbage(10000, 1), "", false});
   cases.push_back({"garbage 10,000 (other seed)", Garbage(10000, 2), "", false});
   cases.push_back({"unbalanced brackets", Repeat("(X", 5000), "EMissMatchingBracket", false});
