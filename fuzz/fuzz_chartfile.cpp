@@ -1,6 +1,6 @@
 // Any bytes opened as a chart file: LoadChart reads both sections through the
-// analyses and recomputes into the in-memory chart; the chart is then saved
-// and read back, and what was read must survive the round trip.
+// analyses and recomputes into the in-memory chart; the chart is then saved to
+// a new file and over the file itself, and each must read back as it was.
 // Point counts are capped here only, so one run stays fast: the memory check
 // is told of a small machine, and a series refuses points beyond a few thousand.
 #include <unistd.h>
@@ -113,5 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TLoaded second(saved);
   CheckSame(*first.State.Definition1, *second.State.Definition1);
   CheckSame(*first.State.Definition2, *second.State.Definition2);
+  // Saved over the very file it came from, whatever else that file holds: it
+  // reads back the same.
+  first.State.SaveChart(input);
+  TLoaded third(input);
+  CheckSame(*first.State.Definition1, *third.State.Definition1);
+  CheckSame(*first.State.Definition2, *third.State.Definition2);
   return 0;
 }

@@ -105,8 +105,13 @@ TEST(HostileCompile, TextsTheFuzzerFound) {
       "IDIV\xff\xb3%",
       "\xffMOD\xff\xff\xff\x1d" "E+T*T",
   };
-  for (const char* text : texts) {
-    SCOPED_TRACE(text);
+  // Long runs of signs and digits: pieces holding literals of thousands of digits.
+  std::string signsAndDigits = "X" + Repeat("-", 174) + "N" + Repeat("-", 15) + Repeat("1", 1629) + Repeat("-", 705) +
+                               "/" + Repeat("-", 501) + "&" + Repeat("-", 1781) + "1" + Repeat("-", 132) + "\xd3\xd0" +
+                               Repeat("-", 7) + Repeat("1", 39) + Repeat("-", 38) + Repeat("1", 64) + Repeat("-", 9) +
+                               Repeat("1", 60) + Repeat("-", 5) + "1-";
+  for (const std::string& text : {std::string(texts[0]), std::string(texts[1]), signsAndDigits}) {
+    SCOPED_TRACE(text.substr(0, 40));
     for (bool pascal : {true, false}) {
       parser.SetPascalNumberformat(pascal);
       EXPECT_EQ(Compile(parser, text).rfind("Error parsing expression:", 0), 0u);
