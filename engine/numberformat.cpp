@@ -47,7 +47,7 @@ bool NormalizedNumberText(std::string_view text, char decimalSeparator, bool all
     ++i;
   }
   if (!mantissa) return false;
-  if (!digits) body = "0";  // a lone separator reads as 0
+  if (!digits) body.assign(1, '0');  // a lone separator reads as 0
   plain += body;
   if (i < n && (text[i] == 'E' || text[i] == 'e')) {
     ++i;
@@ -60,7 +60,7 @@ bool NormalizedNumberText(std::string_view text, char decimalSeparator, bool all
     }
     if (!expDigits) {
       if (requireExponentDigits) return false;
-      exponent = "0";
+      exponent.assign(1, '0');
     }
     plain += 'e';
     plain += exponent;
