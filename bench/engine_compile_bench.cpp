@@ -1,6 +1,10 @@
 // Compile time of the expression engine: typical expressions, and long valid
 // and invalid texts of up to 10,000 characters, each first checked to end the
 // way it must (compiled, or refused with the expected exception class).
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,58 @@ std::string Garbage(std::size_t length, uint32_t seed) {
   }
   return text;
 }
+
+// Structured random texts as a careless user or a paste could produce them:
+// numbers (a quarter of them 20 to 57 digits, some with exponents), variables,
+// PI, the seven operators, bracketed groups and calls, brackets always balanced.
+struct TTextGenerator {
+  uint64_t State;
+  explicit TTextGenerator(uint64_t seed) : State(seed * 0x9E3779B97F4A7C15ull + 7) {}
+  int Next(int n) {
+    State ^= State << 13; State ^= State >> 7; State ^= State << 17;
+    return static_cast<int>((State >> 11) % static_cast<uint64_t>(n));
+  }
+  std::string Number() {
+    const int length = Next(4) == 0 ? 20 + Next(38) : 1 + Next(8);
+    std::string s(length, '0');
+    for (char& c : s) c = static_cast<char>('0' + Next(10));
+    if (Next(2)) s.insert(static_cast<std::size_t>(Next(length)), ".");
+    if (Next(6) == 0) s += "E" + std::to_string(Next(40) - 20);
+    return s;
+  }
+  std::string Atom() {
+    switch (Next(5)) {
+      case 1: return "X";
+      case 2: return "PI";
+      case 3: return "T";
+      default: return Number();
+    }
+  }
+  std::string Text(int budget, int depth = 0) {
+    static const char* const kOperators[] = {"+", "-", "*", "/", "^", "DIV", "MOD"};
+    static const char* const kCalls[] = {"SIN(", "COS(", "SQRT(", "EXP(", "LN(", "MAX(", "POWER("};
+    // Operands joined by operators; every piece fits, so brackets stay balanced.
+    std::string s;
+    for (;;) {
+      const int k = Next(10), room = budget - static_cast<int>(s.size());
+      std::string piece;
+      if (k < 2 && depth < 400 && room > 10)
+        piece = "(" + Text(std::min(room - 2, 50 + Next(3000)), depth + 1) + ")";
+      else if (k < 3 && depth < 400 && room > 16)
+        piece = kCalls[Next(7)] + Text(std::min(room - 8, 50 + Next(2000)), depth + 1) + ")";
+      else
+        piece = Atom();
+      if (static_cast<int>(piece.size()) > room) piece = "X";
+      if (static_cast<int>(piece.size()) > room) break;
+      s += piece;
+      const char* op = kOperators[Next(7)];
+      if (static_cast<int>(s.size() + std::strlen(op)) + 1 > budget) break;
+      s += op;
+    }
+    if (!s.empty() && !(std::isalnum(static_cast<unsigned char>(s.back())) || s.back() == ')' || s.back() == '.')) s.pop_back();
+    return s;
+  }
+};
 
 struct TCompileCase {
   std::string Name;
@@ -87,6 +143,10 @@ std::vector<TCompileCase> CompileCases() {
                    "EExpressionTooComplex", false});
   cases.push_back({"garbage 10,000", Garbage(10000, 1), "", false});
   cases.push_back({"garbage 10,000 (other seed)", Garbage(10000, 2), "", false});
+  // Seeds 36, 145 and 41 are the slowest of the first 300; seed 1 a plain one.
+  for (uint64_t seed : {1, 36, 41, 145})
+    cases.push_back({"structured random text, seed " + std::to_string(seed), TTextGenerator(seed).Text(10000),
+                     "ESyntaxError", false});
   cases.push_back({"unbalanced brackets", Repeat("(X", 5000), "EMissMatchingBracket", false});
   cases.push_back({"blank in the middle", Repeat("X+", 2500) + " " + Repeat("X+", 2499) + "X",
                    "EExpressionHasBlanks", false});
