@@ -32,6 +32,9 @@
 
 namespace {
 
+// Longest text whose large literals are read in the plain order (see FindHazards).
+constexpr int kLiteralOrderLimit = 256;
+
 using sv = std::string_view;
 using zephal_recognizers::TMemo;
 using zephal_recognizers::TPositions;
@@ -211,6 +214,8 @@ class TFastRecognizers final : public TRecognizers {
   std::vector<int> NextOpen;   // first '(' at or after i, else n
   std::vector<int> NextCommaAtDepth;  // first ',' at or after i at the depth of i, else INT_MAX
   std::vector<int> HazardFrom;  // least end of a large number literal starting at or after i
+  std::vector<int> DigitsEnd;   // first non-digit at or after i
+  std::vector<int> NonZeroFrom;  // first digit 1..9 at or after i in its run of digits, else DigitsEnd[i]
   TPositions Plus, Minus, Star, Slash, Caret, Comma, DivWord, ModWord, BinaryPlus, BinarySign;
   // + and - where a piece ending just before could be accepted (see LeftEndOk).
   TPositions PlusAfterOperand, MinusAfterOperand;
@@ -286,25 +291,23 @@ sv TFastRecognizers::Start(std::string text) {
 }
 
 // The least end of a number literal from h whose value may reach 10^(threshold-1):
-// it stays below 10^(integer digits + exponent). Long scans count as large.
+// it stays below 10^(integer digits + exponent). The runs of digits come from
+// the tables, so a literal of any length costs the same; long exponents count
+// as large.
 int TFastRecognizers::LargeNumberEnd(int h, char sep, int threshold) const {
   const int n = static_cast<int>(S.size());
   auto digit = [&](int k) { return S[k] >= '0' && S[k] <= '9'; };
   int k = h;
   if (k < n && (S[k] == '+' || S[k] == '-')) ++k;
-  int intDigits = 0;
-  bool separator = false, any = false;
-  for (; k < n; ++k) {
-    if (k - h >= 64) return k;
-    if (digit(k)) {
-      any = true;
-      if (!separator && (intDigits > 0 || S[k] != '0')) ++intDigits;
-      if (intDigits >= threshold) return k + 1;
-    } else if (S[k] == sep && !separator) {
-      separator = any = true;
-    } else {
-      break;
-    }
+  // Integer digits count from the first that is not 0.
+  const int intEnd = DigitsEnd[k];
+  const int intDigits = intEnd - NonZeroFrom[k];
+  if (intDigits >= threshold) return NonZeroFrom[k] + threshold;
+  bool any = intEnd > k;
+  k = intEnd;
+  if (k < n && S[k] == sep) {
+    any = true;
+    k = DigitsEnd[k + 1];
   }
   if (!any || k >= n || (S[k] != 'E' && S[k] != 'e')) return INT_MAX;
   ++k;
@@ -323,6 +326,18 @@ void TFastRecognizers::FindHazards() {
   const int n = static_cast<int>(S.size());
   const char sep = G.PascalNumberformat ? '.' : G.DecimalSeparator;
   HazardFrom.assign(n + 2, INT_MAX);
+  DigitsEnd.assign(n + 2, n);
+  NonZeroFrom.assign(n + 2, n);
+  for (int k = n - 1; k >= 0; --k) {
+    const bool digit = S[k] >= '0' && S[k] <= '9';
+    DigitsEnd[k] = digit ? DigitsEnd[k + 1] : k;
+    NonZeroFrom[k] = !digit ? k : S[k] != '0' ? k : NonZeroFrom[k + 1];
+  }
+  // The literal order costs up to cubic time in the length of such pieces, so
+  // longer texts are pruned throughout: a large literal then raises when the
+  // pruned checks read it, which in contrived texts may differ from the plain
+  // reading (another error, or none where the plain reading raises).
+  if (n > kLiteralOrderLimit) return;
   for (int h = n - 1; h >= 0; --h) {
     int end = INT_MAX;
     // A fixed-format literal beyond the Extended range raises wherever it is read.
