@@ -111,8 +111,8 @@ struct TCharClass {
 };
 constexpr TCharClass kBadFirst("*/^)");  // no accepted piece starts with one
 constexpr TCharClass kBadLast("*/^(");   // nor ends with one
-// Before a + or - that is a number's or an exponent's sign, not a binary operator.
-constexpr TCharClass kSignPrefix("*/^EVD+-");
+// Before a + or - that may be a number's sign rather than a binary operator.
+constexpr TCharClass kSignPrefix("*/^+-(");
 
 bool IsNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -167,6 +167,20 @@ class TFastRecognizers final : public TRecognizers {
   // literal scan, in its order, so the same error comes first.
   bool Pruned(int a, int b) const { return FPruned && HazardFrom[a] > b; }
   void FindHazards();
+  // A + or - that no number literal can hold as its sign or its exponent's: not
+  // after * / ^ + - ( or a DIV or MOD word, nor after the E of a number.
+  bool BinarySignAt(int k) const {
+    const char prev = S[k - 1];
+    if (kSignPrefix[static_cast<unsigned char>(prev)]) return false;
+    const char sep = G.PascalNumberformat ? '.' : G.DecimalSeparator;
+    if (prev == 'E') {
+      const char before = k >= 2 ? S[k - 2] : 0;
+      return !((before >= '0' && before <= '9') || before == '.' || before == sep);
+    }
+    if (prev == 'V' || prev == 'D')
+      return !(k >= 3 && (S.compare(k - 3, 3, "DIV") == 0 || S.compare(k - 3, 3, "MOD") == 0));
+    return true;
+  }
   int LargeNumberEnd(int h, char sep, int threshold) const;
 
   // 0 or 1 when known or decided at once; -1 with FNeed set when a frame must run.
@@ -270,7 +284,7 @@ sv TFastRecognizers::Start(std::string text) {
       case ',': Comma.Add(d, k); break;
       default: break;
     }
-    if ((c == '+' || c == '-') && k > 0 && !kSignPrefix[static_cast<unsigned char>(S[k - 1])]) {
+    if ((c == '+' || c == '-') && k > 0 && BinarySignAt(k)) {
       BinarySign.Add(d, k);
       if (c == '+') BinaryPlus.Add(d, k);
     }
