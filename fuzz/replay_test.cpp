@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-TEST(FuzzCorpus, EveryInputRunsThrough) {
+// The suite is named after the target, e.g. fuzz_compile_corpus.
+TEST(ZEPHAL_FUZZ_SUITE, EveryInputRunsThrough) {
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(ZEPHAL_FUZZ_CORPUS)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
