@@ -30,8 +30,12 @@ std::map<std::string, std::function<std::string()>>& Probes() {
   static std::map<std::string, std::function<std::string()>> probes;
   return probes;
 }
-std::vector<std::function<void()>>& Finishers() {
-  static std::vector<std::function<void()>> list;
+struct TFinisher {
+  std::string Prefix;
+  std::function<void()> Run;
+};
+std::vector<TFinisher>& Finishers() {
+  static std::vector<TFinisher> list;
   return list;
 }
 
@@ -159,7 +163,9 @@ void RegisterProbe(const std::string& name, std::function<std::string()> probe) 
   Probes()[name] = std::move(probe);
 }
 
-void RegisterFinisher(std::function<void()> finisher) { Finishers().push_back(std::move(finisher)); }
+void RegisterFinisher(const std::string& prefix, std::function<void()> finisher) {
+  Finishers().push_back({prefix, std::move(finisher)});
+}
 
 std::string RunProbe(const std::string& name) {
   char self[4096];
@@ -214,7 +220,14 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   TCollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (auto& finish : Finishers()) finish();
+  for (auto& finish : Finishers()) {
+    auto ran = [&](const auto& times) {
+      for (const auto& entry : times)
+        if (entry.first.compare(0, finish.Prefix.size(), finish.Prefix) == 0) return true;
+      return false;
+    };
+    if (ran(reporter.Median) || ran(reporter.Single)) finish.Run();
+  }
   PrintTables(reporter);
   benchmark::Shutdown();
   return reporter.Errors.empty() ? 0 : 1;

@@ -44,5 +44,6 @@ long CurrentRssKiB();  // VmRSS
 bool ResetPeakRss();
 
 // Called by main after the benchmarks ran and before the tables are printed,
-// so a binary can run its probes and add their measurements.
-void RegisterFinisher(std::function<void()> finisher);
+// so a binary can run its probes and add their measurements; skipped when no
+// benchmark whose name starts with prefix ran (filtered out).
+void RegisterFinisher(const std::string& prefix, std::function<void()> finisher);

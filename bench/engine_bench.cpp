@@ -347,17 +347,27 @@ void BM_FunctionNative(benchmark::State& state, const TFunctionCase& c) {
 const bool kRegistered = [] {
   benchmark::RegisterBenchmark("Op/chain20/engine", BM_ChainEngine);
   benchmark::RegisterBenchmark("Op/chain20/cells80", BM_ChainCells);
-  AddComparison({"Engine: one operation (chain of 20 dependent additions, time per addition)",
-                 "one addition", "Op/chain20/engine", "", "Op/chain20/cells80", "native", 1.5, kChainLength, "ns"});
+  TComparison op;
+  op.Table = "Engine: one operation (chain of 20 dependent additions, time per addition)";
+  op.Case = "one addition";
+  op.Ours = "Op/chain20/engine";
+  op.Native = "Op/chain20/cells80";
+  op.Against = "native";
+  op.Target = 1.5;
+  op.Divisor = kChainLength;
+  AddComparison(op);
 
   for (const TExpressionCase& c : ExpressionCases()) {
     const std::string base = std::string("Expr/") + c.Name;
     benchmark::RegisterBenchmark((base + "/engine").c_str(), BM_ExpressionEngine, c);
     benchmark::RegisterBenchmark((base + "/muparser").c_str(), BM_ExpressionMuparser, c);
     benchmark::RegisterBenchmark((base + "/native").c_str(), BM_ExpressionNative, c);
-    TComparison row{"Engine: evaluation of one expression (peer muparser in double, native long double code)",
-                    c.Name + std::string(" (") + std::to_string(c.Operations) + " ops)", base + "/engine",
-                    base + "/muparser", base + "/native", "", 0, 1, "ns"};
+    TComparison row;
+    row.Table = "Engine: evaluation of one expression (peer muparser in double, native long double code)";
+    row.Case = c.Name + std::string(" (") + std::to_string(c.Operations) + " ops)";
+    row.Ours = base + "/engine";
+    row.Peer = base + "/muparser";
+    row.Native = base + "/native";
     if (c.Transcendental) {
       row.Against = "native";
       row.Target = 1.3;
@@ -372,8 +382,11 @@ const bool kRegistered = [] {
     const std::string base = std::string("Func/") + c.Name;
     benchmark::RegisterBenchmark((base + "/engine").c_str(), BM_FunctionEngine, c);
     benchmark::RegisterBenchmark((base + "/native").c_str(), BM_FunctionNative, c);
-    TComparison row{"Engine: built-in functions (one call per evaluation; native: the long double call wrapped)",
-                    std::string(c.Name) + " (" + c.Wraps + ")", base + "/engine", "", base + "/native", "", 0, 1, "ns"};
+    TComparison row;
+    row.Table = "Engine: built-in functions (one call per evaluation; native: the long double call wrapped)";
+    row.Case = std::string(c.Name) + " (" + c.Wraps + ")";
+    row.Ours = base + "/engine";
+    row.Native = base + "/native";
     if (c.Transcendental) {
       row.Against = "native";
       row.Target = 1.3;

@@ -182,7 +182,7 @@ const bool kRegistered = [] {
   row.Target = 1.25;
   row.Divisor = 2.0 * kPoints;
   AddComparison(row);
-  RegisterFinisher([] {
+  RegisterFinisher("Recompute/", [] {
     const std::string out = RunProbe("memory");
     double heap = 0, rss = 0;
     int points = 0;

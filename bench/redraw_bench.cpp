@@ -227,7 +227,7 @@ const bool kRegistered = [] {
     for (int i = 0; i < 20; ++i) benchmark::DoNotOptimize(chart->ToImage(kSize).constBits());
     return std::string("drawn 20 times");
   });
-  RegisterFinisher([] {
+  RegisterFinisher("Redraw/", [] {
     const std::string table = "Redraw: image against the stock drawing, and memory";
     for (TData data : {TData::Program, TData::Dense}) {
       const TImageDifference d = Compare(data);

@@ -91,7 +91,7 @@ const bool kRegistered = [] {
     row.Native = base + "/glibc";
     AddComparison(row);
   }
-  RegisterFinisher([] {
+  RegisterFinisher("Math/", [] {
     for (const TMathCase& c : MathCases()) {
       long double atLibrary = 0, atX87 = 0;
       const double library = MaxUlpError(c, false, atLibrary), x87 = MaxUlpError(c, true, atX87);
