@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
   // Medians of interleaved repetitions unless the caller chooses otherwise: the
   // machines are shared, so ratios are taken inside one run.
   std::vector<char*> args(argv, argv + argc);
-  static char repetitions[] = "--benchmark_repetitions=5";
+  static char repetitions[] = "--benchmark_repetitions=9";
   static char aggregates[] = "--benchmark_report_aggregates_only=true";
   static char interleave[] = "--benchmark_enable_random_interleaving=true";
   static char minTime[] = "--benchmark_min_time=0.05";
