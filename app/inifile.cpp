@@ -65,14 +65,15 @@ std::string BaseNameOf(const std::string& fileName) {
 
 TIniFile::TIniFile(std::string fileName, bool autoUpdate)
     : AutoUpdate(autoUpdate), FFileName(std::move(fileName)) {
+  // Only a plain file is read: a directory yields nothing readable, a pipe
+  // would wait forever and a device such as /dev/zero never ends.
+  struct stat info {};
+  if (stat(FFileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
   std::ifstream in(FFileName, std::ios::binary);
   if (!in) return;
   std::ostringstream content;
   content << in.rdbuf();
   if (in.bad()) return;
-  // A directory opens on some systems but yields nothing readable.
-  struct stat info {};
-  if (stat(FFileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
   FLoaded = true;
   const std::string text = content.str();
   std::size_t start = 0;

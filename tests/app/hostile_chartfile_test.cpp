@@ -1,6 +1,7 @@
 // Chart files nobody should write, and values at the ends of their ranges:
 // each load ends in a defined chart or a clear error, never a crash or a hang.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cfloat>
 #include <cmath>
@@ -65,6 +66,23 @@ TEST_F(HostileChartTest, FilesWithoutUsableSectionsReadAsDefaults) {
     EXPECT_EQ(D2().ExpressionText, "x^2");
     EXPECT_EQ(Chart.Series1.Points.size(), 100u);
     EXPECT_EQ(Chart.Series2.Points.size(), 100u);
+  }
+}
+
+TEST_F(HostileChartTest, FilesThatAreNoPlainFilesReadAsDefaults) {
+  // Opened by mistake: a device that never ends, a pipe nobody writes to, a folder.
+  ASSERT_EQ(mkfifo(Dir.File("pipe.grf").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(Dir.File("folder.grf").c_str(), 0700), 0);
+  for (const std::string& path : {std::string("/dev/zero"), Dir.File("pipe.grf"), Dir.File("folder.grf")}) {
+    SCOPED_TRACE(path);
+    State.LoadChart(path);
+    EXPECT_EQ(D1().ExpressionText, "x^2");
+    EXPECT_EQ(Chart.Series1.Points.size(), 100u);
+  }
+  // Saving cannot replace them.
+  for (const std::string& path : {Dir.File("pipe.grf"), Dir.File("folder.grf")}) {
+    SCOPED_TRACE(path);
+    EXPECT_THROW(State.SaveChart(path), EIniFileException);
   }
 }
 
