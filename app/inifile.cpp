@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -216,7 +217,15 @@ void TIniFile::UpdateFile() {
     mode &= ~mask;
   }
 
-  std::string temporary = DirectoryOf(FFileName) + "/." + BaseNameOf(FFileName) + ".XXXXXX";
+  // A link stays a link: the file it points to is the one replaced.
+  std::string target = FFileName;
+  if (exists) {
+    if (char* real = realpath(FFileName.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  std::string temporary = DirectoryOf(target) + "/." + BaseNameOf(target) + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) fail();
   const std::string text = Text();
@@ -229,7 +238,7 @@ void TIniFile::UpdateFile() {
   }
   ok = ok && fchmod(fd, mode) == 0 && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), FFileName.c_str()) == 0;
+  ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) {
     unlink(temporary.c_str());
     fail();

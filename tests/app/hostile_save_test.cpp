@@ -135,6 +135,19 @@ TEST_F(HostileSaveTest, ReadOnlyBetweenTwoWrites) {
   EXPECT_TRUE(State.Modified);
 }
 
+TEST_F(HostileSaveTest, SavingThroughALinkReplacesTheFileItPointsTo) {
+  std::filesystem::create_directory(Dir.File("real"));
+  const std::string real = Dir.File("real/chart.grf");
+  const std::string link = Dir.File("link.grf");
+  WriteFile(real, "[Other]\r\nKept=1\r\n");
+  std::filesystem::create_symlink(real, link);
+  Define(*State.Definition1, TCurve{});
+  EXPECT_EQ(Save(link), "");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(real).rfind("[Other]\r\nKept=1\r\n[Expression1]\r\nExpressionText=x^2\r\n", 0), 0u);
+  EXPECT_EQ(Names(Dir.File("real")), (std::vector<std::string>{"chart.grf"}));
+}
+
 TEST_F(HostileSaveTest, FailedSaveInThePromptKeepsTheUnsavedChart) {
   // Yes in the save prompt before an Open, the save fails: the error ends the
   // Open, and the chart on screen is still the unsaved one.
