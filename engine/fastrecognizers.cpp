@@ -111,8 +111,6 @@ struct TCharClass {
 };
 constexpr TCharClass kBadFirst("*/^)");  // no accepted piece starts with one
 constexpr TCharClass kBadLast("*/^(");   // nor ends with one
-// Before a + or - that may be a number's sign rather than a binary operator.
-constexpr TCharClass kSignPrefix("*/^+-(");
 
 bool IsNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -166,21 +164,23 @@ class TFastRecognizers final : public TRecognizers {
   // overflowing literal, or an exponent beyond 64 bits). Such pieces get the
   // literal scan, in its order, so the same error comes first.
   bool Pruned(int a, int b) const { return FPruned && HazardFrom[a] > b; }
-  void FindHazards();
-  // A + or - that no number literal can hold as its sign or its exponent's: not
-  // after * / ^ + - ( or a DIV or MOD word, nor after the E of a number.
+  // A + or - that no accepted piece can hold at its own depth but as a binary
+  // operator: not after * (a negation may follow), not as a number's sign after
+  // / ^ + - ( or a DIV or MOD word, not as an exponent's sign after a number's E.
   bool BinarySignAt(int k) const {
     const char prev = S[k - 1];
-    if (kSignPrefix[static_cast<unsigned char>(prev)]) return false;
+    const char next = k + 1 < static_cast<int>(S.size()) ? S[k + 1] : 0;
     const char sep = G.PascalNumberformat ? '.' : G.DecimalSeparator;
-    if (prev == 'E') {
-      const char before = k >= 2 ? S[k - 2] : 0;
-      return !((before >= '0' && before <= '9') || before == '.' || before == sep);
-    }
-    if (prev == 'V' || prev == 'D')
-      return !(k >= 3 && (S.compare(k - 3, 3, "DIV") == 0 || S.compare(k - 3, 3, "MOD") == 0));
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const bool numberFollows = digit(next) || next == '.' || next == sep || next == 'P';
+    if (prev == '*' || prev == '(') return false;
+    if (prev == '/' || prev == '^' || prev == '+' || prev == '-') return !numberFollows;
+    if (k >= 3 && (S.compare(k - 3, 3, "DIV") == 0 || S.compare(k - 3, 3, "MOD") == 0)) return !numberFollows;
+    if (prev == 'E' && k >= 2 && (digit(S[k - 2]) || S[k - 2] == '.' || S[k - 2] == sep))
+      return G.PascalNumberformat && !digit(next);
     return true;
   }
+  void FindHazards();
   int LargeNumberEnd(int h, char sep, int threshold) const;
 
   // 0 or 1 when known or decided at once; -1 with FNeed set when a frame must run.
@@ -188,6 +188,8 @@ class TFastRecognizers final : public TRecognizers {
   int Immediate(uint8_t check, int a, int b, bool plausibleKnown = false);
   // False when the piece cannot pass any check but variable and number.
   bool Plausible(int a, int b) const;
+  // False when the piece ends in no atom: a bracket, a number or a variable.
+  bool EndsWithAtom(int a, int b) const;
   // False when the first or last character rules out a number.
   bool MayBeNumber(int a, int b) const;
   // False when no check accepts a piece [a, end) for its last character: an
@@ -227,6 +229,8 @@ class TFastRecognizers final : public TRecognizers {
   std::vector<int> Match;      // the ')' closing the '(' at i, else -1
   std::vector<int> NextOpen;   // first '(' at or after i, else n
   std::vector<int> NextCommaAtDepth;  // first ',' at or after i at the depth of i, else INT_MAX
+  std::vector<int> NameRunStart;  // start of the run of name characters ending before i
+  std::vector<int> LastWordEnd;   // end of the last DIV or MOD word ending at or before i, else 0
   std::vector<int> HazardFrom;  // least end of a large number literal starting at or after i
   std::vector<int> DigitsEnd;   // first non-digit at or after i
   std::vector<int> NonZeroFrom;  // first digit 1..9 at or after i in its run of digits, else DigitsEnd[i]
@@ -266,6 +270,14 @@ sv TFastRecognizers::Start(std::string text) {
   for (int k = n - 1; k >= 0; --k) {
     if (S[k] == ',') closeAt[Depth[k] + n + 1] = k;
     NextCommaAtDepth[k] = closeAt[Depth[k] + n + 1];
+  }
+  NameRunStart.assign(n + 1, 0);
+  LastWordEnd.assign(n + 1, 0);
+  for (int k = 1; k <= n; ++k) {
+    NameRunStart[k] = IsNameChar(S[k - 1]) ? NameRunStart[k - 1] : k;
+    if (k == 1) NameRunStart[k] = IsNameChar(S[0]) ? 0 : 1;
+    const bool word = k >= 3 && (S.compare(k - 3, 3, "DIV") == 0 || S.compare(k - 3, 3, "MOD") == 0);
+    LastWordEnd[k] = word ? k : LastWordEnd[k - 1];
   }
   NextOpen.assign(n + 1, n);
   for (int k = n - 1; k >= 0; --k) NextOpen[k] = S[k] == '(' ? k : NextOpen[k + 1];
@@ -406,7 +418,18 @@ bool TFastRecognizers::Plausible(int a, int b) const {
   // Only a number ends in a sign, and only as "E+" or "E-" without the fixed format.
   const char last = S[b - 1];
   if ((last == '+' || last == '-') && (G.PascalNumberformat || b - a < 2 || S[b - 2] != 'E')) return false;
-  return FCommaNumbers || NextCommaAtDepth[a] >= b;
+  if (!FCommaNumbers && NextCommaAtDepth[a] < b) return false;
+  return EndsWithAtom(a, b);
+}
+
+bool TFastRecognizers::EndsWithAtom(int a, int b) const {
+  const char last = S[b - 1];
+  const char sep = G.PascalNumberformat ? '.' : G.DecimalSeparator;
+  if (last == ')' || (last >= '0' && last <= '9') || last == '.' || last == sep || last == 'I') return true;
+  if (!G.PascalNumberformat && (last == 'E' || last == '+' || last == '-')) return true;  // "1E", "1E+"
+  // Else a variable: the name characters at the end, after a DIV or MOD word.
+  const int x = std::max({a, NameRunStart[b], LastWordEnd[b]});
+  return x < b && G.Variables.Find(View(x, b)) != nullptr;
 }
 
 bool TFastRecognizers::MayBeNumber(int a, int b) const {
