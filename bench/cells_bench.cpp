@@ -119,6 +119,18 @@ struct TMirrorList {
     for (const auto& op : Ops) op.Routine(op);
     return *Ops.back().Result;
   }
+  // The unchecked walk with the x87 sticky flags (invalid, zero divide,
+  // overflow) cleared before and tested once after: the same errors found
+  // once per evaluation instead of once per result.
+  TCell RunFlagged() {
+    __asm__ volatile("fnclex");
+    for (const auto& op : Ops) op.Routine(op);
+    uint16_t status;
+    __asm__ volatile("fnstsw %0" : "=am"(status));
+    if (status & 0x0d) [[unlikely]]
+      throw std::overflow_error("floating-point error");
+    return *Ops.back().Result;
+  }
 };
 
 struct TCellsCase {
@@ -163,6 +175,45 @@ void BM_Mirror(benchmark::State& state, const TCellsCase& c) {
   for (auto _ : state) {
     *mirror.X = static_cast<TCell>(in[i++ & kInputMask]);
     TCell v = mirror.Run();
+    benchmark::DoNotOptimize(v);
+  }
+}
+
+void BM_Flagged(benchmark::State& state, const TCellsCase& c) {
+  TExParser parser(nullptr);
+  parser.SetExpression(c.Text);
+  TMirrorList<long double, false> mirror(parser);
+  if (!mirror.Complete || !mirror.X) {
+    state.SkipWithError("the list has operations the mirror does not copy");
+    return;
+  }
+  const auto in = UniformInputs(-1.5L, 1.5L, 8);
+  for (long double x : in) {
+    parser.SetX(x);
+    *mirror.X = x;
+    if (mirror.RunFlagged() != parser.Value()) {
+      state.SkipWithError("the mirrored list computes something else");
+      return;
+    }
+  }
+  // The flags must catch what the per-result check catches (on a copy: the
+  // largest value written into every cell, constants too, must overflow).
+  bool raised = false;
+  try {
+    TMirrorList<long double, false> spoiled(parser);
+    spoiled.Cells.assign(spoiled.Cells.size(), __LDBL_MAX__);
+    spoiled.RunFlagged();
+  } catch (std::overflow_error&) {
+    raised = true;
+  }
+  if (!raised) {
+    state.SkipWithError("the flags did not report an overflow");
+    return;
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    *mirror.X = in[i++ & kInputMask];
+    long double v = mirror.RunFlagged();
     benchmark::DoNotOptimize(v);
   }
 }
@@ -238,6 +289,7 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark((base + "/80-bit unchecked").c_str(), BM_Mirror<long double, false>, c);
     benchmark::RegisterBenchmark((base + "/64-bit checked").c_str(), BM_Mirror<double, true>, c);
     benchmark::RegisterBenchmark((base + "/64-bit unchecked").c_str(), BM_Mirror<double, false>, c);
+    benchmark::RegisterBenchmark((base + "/80-bit flags once").c_str(), BM_Flagged, c);
     TComparison row;
     row.Table = table;
     row.Case = c.Name;
@@ -247,6 +299,9 @@ const bool kRegistered = [] {
     AddComparison(row);
     row.Case = std::string(c.Name) + ", 64-bit unchecked as native";
     row.Native = base + "/64-bit unchecked";
+    AddComparison(row);
+    row.Case = std::string(c.Name) + ", 80-bit with the FPU flags tested once as native";
+    row.Native = base + "/80-bit flags once";
     AddComparison(row);
   }
   return true;
