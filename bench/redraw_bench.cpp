@@ -34,7 +34,7 @@ const QSize kSize(800, 800);
 void EnsureApplication() {
   static QApplication* app = nullptr;
   if (app) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);  // software rendering, whatever the desktop
   static int argc = 1;
   static char name[] = "bench_redraw";
   static char* argv[] = {name, nullptr};
