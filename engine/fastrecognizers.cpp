@@ -190,6 +190,8 @@ class TFastRecognizers final : public TRecognizers {
   bool Plausible(int a, int b) const;
   // False when the piece ends in no atom: a bracket, a number or a variable.
   bool EndsWithAtom(int a, int b) const;
+  // False when no piece ending before e ends in an atom.
+  bool AtomMayEnd(int e) const;
   // False when the first or last character rules out a number.
   bool MayBeNumber(int a, int b) const;
   // False when no check accepts a piece [a, end) for its last character: an
@@ -218,6 +220,14 @@ class TFastRecognizers final : public TRecognizers {
   void PieceOutput(int& a, int& b);  // a piece accepted by an operand list
   bool NameInRegistry(int a, int p, bool two, OperationRoutine* routine = nullptr) const;
   int OpenAfter(int a) const { return NextOpen[a]; }
+  // The latest position + may split [a, ...) at for its left side to hold no two
+  // paired exponent signs; INT_MAX when unbounded.
+  int SecondExponentPlus(int d, int a) const {
+    int t = PairedExponentPlus.NextAt(d, a + 1);
+    if (t == INT_MAX || PreviousExponentPlus[t] > a) return t;
+    return PairedExponentPlus.NextAt(d, t + 1);  // its partner is t itself, inside
+  }
+  void FindExponentSigns();
   bool Split(uint8_t check, int a, int b, int& cand);
   void FailurePieces(int a, int b, TClassification& c);
 
@@ -235,8 +245,15 @@ class TFastRecognizers final : public TRecognizers {
   std::vector<int> DigitsEnd;   // first non-digit at or after i
   std::vector<int> NonZeroFrom;  // first digit 1..9 at or after i in its run of digits, else DigitsEnd[i]
   TPositions Plus, Minus, Star, Slash, Caret, Comma, DivWord, ModWord, BinaryPlus, BinarySign;
-  // + and - where a piece ending just before could be accepted (see LeftEndOk).
+  // + and - where a piece ending just before could be accepted (see AtomMayEnd).
   TPositions PlusAfterOperand, MinusAfterOperand;
+  // A sign after the E of a number is an exponent's sign or, where - and + split,
+  // an operator. An operand of * / DIV MOD ^ holds one number, so one exponent
+  // sign: two with no * / ^ DIV MOD between them never share a right side of -.
+  // Likewise two exponent + with none of those and no - between never share a
+  // left side of +. Each such later sign, with the earlier one of its pair:
+  TPositions PairedExponentSign, PairedExponentPlus;
+  std::vector<int> PreviousExponentSign, PreviousExponentPlus;
   TMemo Memo;
   std::vector<TFrame> Stack;
   TFrame FNeed{};
@@ -281,6 +298,8 @@ sv TFastRecognizers::Start(std::string text) {
   }
   NextOpen.assign(n + 1, n);
   for (int k = n - 1; k >= 0; --k) NextOpen[k] = S[k] == '(' ? k : NextOpen[k + 1];
+  FMaxNameLength = 0;
+  for (const auto& e : G.Variables.Entries()) FMaxNameLength = std::max(FMaxNameLength, e.Name.size());
   for (TPositions* p : {&Plus, &Minus, &Star, &Slash, &Caret, &Comma, &DivWord, &ModWord, &BinaryPlus, &BinarySign,
                         &PlusAfterOperand, &MinusAfterOperand})
     p->Clear();
@@ -300,7 +319,7 @@ sv TFastRecognizers::Start(std::string text) {
       BinarySign.Add(d, k);
       if (c == '+') BinaryPlus.Add(d, k);
     }
-    if ((c == '+' || c == '-') && k >= 1 && LeftEndOk(std::max(0, k - 2), k))
+    if ((c == '+' || c == '-') && k >= 1 && AtomMayEnd(k))
       (c == '+' ? PlusAfterOperand : MinusAfterOperand).Add(d, k);
     if (k + 3 <= n && S.compare(k, 3, "DIV") == 0) DivWord.Add(d, k);
     if (k + 3 <= n && S.compare(k, 3, "MOD") == 0) ModWord.Add(d, k);
@@ -309,8 +328,7 @@ sv TFastRecognizers::Start(std::string text) {
                         &PlusAfterOperand, &MinusAfterOperand})
     p->Finish();
   FindHazards();
-  FMaxNameLength = 0;
-  for (const auto& e : G.Variables.Entries()) FMaxNameLength = std::max(FMaxNameLength, e.Name.size());
+  FindExponentSigns();
   Memo.Reset(S.size());
   Stack.clear();
   return sv(S);
@@ -346,6 +364,43 @@ int TFastRecognizers::LargeNumberEnd(int h, char sep, int threshold) const {
     if (intDigits + sign * exponent >= threshold) return k + 1;
   }
   return INT_MAX;
+}
+
+void TFastRecognizers::FindExponentSigns() {
+  const int n = static_cast<int>(S.size());
+  const char sep = G.PascalNumberformat ? '.' : G.DecimalSeparator;
+  PairedExponentSign.Clear();
+  PairedExponentPlus.Clear();
+  PreviousExponentSign.assign(n, -1);
+  PreviousExponentPlus.assign(n, -1);
+  // Per depth: the last exponent sign (and +), and the last separator after which
+  // a new operand begins.
+  std::vector<int> lastSign(2 * n + 3, -1), lastPlus(2 * n + 3, -1), lastSeparator(2 * n + 3, -1),
+      lastPlusSeparator(2 * n + 3, -1);
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (int k = 0; k < n; ++k) {
+    const char c = S[k];
+    const int d = DepthKey(k);
+    const bool word = k + 3 <= n && (S.compare(k, 3, "DIV") == 0 || S.compare(k, 3, "MOD") == 0);
+    if (c == '*' || c == '/' || c == '^' || word) lastSeparator[d] = lastPlusSeparator[d] = k;
+    if (c == '-') lastPlusSeparator[d] = k;
+    const bool exponentSign = (c == '+' || c == '-') && k >= 2 && S[k - 1] == 'E' &&
+                              (digit(S[k - 2]) || S[k - 2] == '.' || S[k - 2] == sep);
+    if (!exponentSign) continue;
+    if (lastSign[d] >= 0 && lastSeparator[d] < lastSign[d]) {
+      PreviousExponentSign[k] = lastSign[d];
+      PairedExponentSign.Add(d, k);
+    }
+    lastSign[d] = k;
+    if (c != '+') continue;
+    if (lastPlus[d] >= 0 && lastPlusSeparator[d] < lastPlus[d]) {
+      PreviousExponentPlus[k] = lastPlus[d];
+      PairedExponentPlus.Add(d, k);
+    }
+    lastPlus[d] = k;
+  }
+  PairedExponentSign.Finish();
+  PairedExponentPlus.Finish();
 }
 
 void TFastRecognizers::FindHazards() {
@@ -422,11 +477,23 @@ bool TFastRecognizers::Plausible(int a, int b) const {
   return EndsWithAtom(a, b);
 }
 
+bool TFastRecognizers::AtomMayEnd(int e) const {
+  if (EndsWithAtom(0, e)) return true;
+  // A piece starting inside the name characters may end in a shorter name.
+  const int from = std::max(NameRunStart[e], LastWordEnd[e]);
+  for (int x = std::max(from, e - static_cast<int>(FMaxNameLength)); x < e; ++x)
+    if (G.Variables.Find(View(x, e))) return true;
+  return false;
+}
+
 bool TFastRecognizers::EndsWithAtom(int a, int b) const {
   const char last = S[b - 1];
   const char sep = G.PascalNumberformat ? '.' : G.DecimalSeparator;
-  if (last == ')' || (last >= '0' && last <= '9') || last == '.' || last == sep || last == 'I') return true;
-  if (!G.PascalNumberformat && (last == 'E' || last == '+' || last == '-')) return true;  // "1E", "1E+"
+  auto mantissa = [&](int k) { return k >= a && ((S[k] >= '0' && S[k] <= '9') || S[k] == '.' || S[k] == sep); };
+  if (last == ')' || mantissa(b - 1) || (last == 'I' && b - a >= 2 && S[b - 2] == 'P')) return true;
+  // "1E" and "1E+" are numbers without the fixed format.
+  if (!G.PascalNumberformat && last == 'E' && mantissa(b - 2)) return true;
+  if (!G.PascalNumberformat && (last == '+' || last == '-')) return b - a >= 3 && S[b - 2] == 'E' && mantissa(b - 3);
   // Else a variable: the name characters at the end, after a DIV or MOD word.
   const int x = std::max({a, NameRunStart[b], LastWordEnd[b]});
   return x < b && G.Variables.Find(View(x, b)) != nullptr;
@@ -541,7 +608,7 @@ int TFastRecognizers::NextCandidate(uint8_t check, int a, int b, int prev) const
   switch (check) {
     case kAdd: {
       if (prev < 0 && S[a] == '+') return -1;
-      int firstBinary = BinaryPlus.NextAt(d, a + 1);
+      int firstBinary = std::min(BinaryPlus.NextAt(d, a + 1), SecondExponentPlus(d, a));
       for (p = PlusAfterOperand.NextAt(d, prev < 0 ? a + 1 : prev + 1);
            p < b && p <= firstBinary && !LeftEndOk(a, p);)
         p = PlusAfterOperand.NextAt(d, p + 1);
@@ -553,6 +620,9 @@ int TFastRecognizers::NextCandidate(uint8_t check, int a, int b, int prev) const
       if (prev < 0) {
         int lastBinary = BinarySign.LastAt(d, b);
         from = std::max(a + 1, lastBinary > a ? lastBinary - 1 : a + 1);
+        // The right side holds one exponent sign per operand at most.
+        int paired = PairedExponentSign.LastAt(d, b);
+        if (paired > a && PreviousExponentSign[paired] > a) from = std::max(from, PreviousExponentSign[paired] - 1);
       }
       for (p = MinusAfterOperand.NextAt(d, from); p < b - 1 && !LeftEndOk(a, p);)
         p = MinusAfterOperand.NextAt(d, p + 1);
@@ -622,8 +692,12 @@ int TFastRecognizers::Step(TFrame& f) {
       f.Phase = 1;
       f.Sub = 0;
     }
+    const int c = f.Cand + sp.Width;
+    // In a piece that cannot raise the order is free: the shorter side goes
+    // first, so a failing last operand spares the check of a long chain before it.
+    const bool rightFirst = f.Check != kPow && Pruned(a, b) && b - c < f.Cand - a;
     if (f.Phase == 1) {
-      int r = AnyStep(sp.Left, a, f.Cand, f.Sub);
+      int r = rightFirst ? AnyStep(sp.Right, c, b, f.Sub) : AnyStep(sp.Left, a, f.Cand, f.Sub);
       if (r < 0) return -1;
       if (r == 0) {
         f.Phase = 0;
@@ -632,7 +706,13 @@ int TFastRecognizers::Step(TFrame& f) {
       f.Phase = 2;
       f.Sub = 0;
     }
-    const int c = f.Cand + sp.Width;
+    if (rightFirst) {
+      int r = AnyStep(sp.Left, a, f.Cand, f.Sub);
+      if (r < 0) return -1;
+      if (r == 1) return 1;
+      f.Phase = 0;
+      continue;
+    }
     if (f.Check == kPow && f.Sub == 0) {
       int r = Get(kN, c, b);
       if (r < 0) return -1;
