@@ -109,9 +109,6 @@ struct TMirrorList {
       Ops.push_back({&Cells[index[op.First]], op.Second ? &Cells[index[op.Second]] : nullptr,
                      &Cells[index[op.Result]], routine});
     }
-    Extended x = 0;
-    parser.GetVariable('X', x);
-    (void)x;
     const Extended* xCell = parser.Variables().Find("X");
     X = index.count(xCell) ? &Cells[index[xCell]] : nullptr;
   }
