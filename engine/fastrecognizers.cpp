@@ -693,9 +693,12 @@ int TFastRecognizers::Step(TFrame& f) {
       f.Sub = 0;
     }
     const int c = f.Cand + sp.Width;
-    // In a piece that cannot raise the order is free: the shorter side goes
-    // first, so a failing last operand spares the check of a long chain before it.
-    const bool rightFirst = f.Check != kPow && Pruned(a, b) && b - c < f.Cand - a;
+    // In a piece that cannot raise the order is free: for the left-grouping
+    // operators the shorter right side goes first, so a failing last operand
+    // spares the check of a long chain before it. (The right side of + is itself
+    // a chain; trying it first would check right sides the scan never reaches.)
+    const bool leftGrouping = f.Check == kSub || f.Check == kDvs || f.Check == kDivW || f.Check == kModW;
+    const bool rightFirst = leftGrouping && Pruned(a, b) && b - c < f.Cand - a;
     if (f.Phase == 1) {
       int r = rightFirst ? AnyStep(sp.Right, c, b, f.Sub) : AnyStep(sp.Left, a, f.Cand, f.Sub);
       if (r < 0) return -1;
