@@ -220,6 +220,8 @@ class TFastRecognizers final : public TRecognizers {
   void PieceOutput(int& a, int& b);  // a piece accepted by an operand list
   bool NameInRegistry(int a, int p, bool two, OperationRoutine* routine = nullptr) const;
   int OpenAfter(int a) const { return NextOpen[a]; }
+  // In one pair of brackets, with nothing to raise inside: only bracketed can accept it.
+  bool Enclosed(int a, int b) const { return b - a >= 2 && S[a] == '(' && Match[a] == b - 1 && Pruned(a, b); }
   // The latest position + may split [a, ...) at for its left side to hold no two
   // paired exponent signs; INT_MAX when unbounded.
   int SecondExponentPlus(int d, int a) const {
@@ -448,7 +450,7 @@ int TFastRecognizers::Immediate(uint8_t check, int a, int b, bool plausibleKnown
   if (!plausibleKnown && !Plausible(a, b)) return 0;
   // A piece in one pair of brackets can only be bracketed: its operators all
   // lie deeper and its name would be empty.
-  if (S[a] == '(' && Pruned(a, b) && Match[a] == b - 1 && check != kB && check != kExpr) return 0;
+  if (check != kB && check != kExpr && Enclosed(a, b)) return 0;
   switch (check) {
     case kB:
       if (b - a < 2 || S[a] != '(' || S[b - 1] != ')') return 0;
@@ -663,7 +665,9 @@ int TFastRecognizers::Step(TFrame& f) {
   const int a = f.I, b = f.J;
   switch (f.Check) {
     case kB: return Get(kExpr, a + 1, b - 1);
-    case kExpr: return AnyStep(kExprList, a, b, f.Sub);
+    case kExpr:
+      if (Enclosed(a, b)) return Get(kB, a, b);  // nothing else accepts it
+      return AnyStep(kExprList, a, b, f.Sub);
     case kNeg: return AnyStep(kNegOperand, a + 1, b, f.Sub);
     case kC1: return Get(kB, OpenAfter(a), b);
     case kC2: {
@@ -738,6 +742,12 @@ int TFastRecognizers::Step(TFrame& f) {
 
 void TFastRecognizers::ExprOutput(int& a, int& b) {
   for (;;) {
+    if (Enclosed(a, b)) {
+      if (!Eval(kB, a, b)) return;
+      ++a;
+      --b;
+      continue;
+    }
     bool early = false;
     for (uint8_t k = 0; k + 1 < kExprList.Count && !early; ++k) early = Eval(kExprList.Items[k], a, b);
     if (early || !Eval(kB, a, b)) return;
