@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "app/expression.h"
@@ -66,6 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(std::isfinite(entry.Object->ConstValue));
     if (i > 0) Check(definition.ConstList[i - 1].Key <= entry.Key);
     Check(definition.FindConstant(entry.Object->Letter) != nullptr);
+  }
+  // Every letter standing alone in a parser text is a constant's variable or T.
+  const auto delimiter = [](char c) { return c != 0 && std::strchr("()*+-/^,", c) != nullptr; };
+  for (const std::string* parserText : {&definition.XText, &definition.YText}) {
+    const std::string& p = *parserText;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      const bool alone = p[i] >= 'A' && p[i] <= 'Z' && (i == 0 || delimiter(p[i - 1])) &&
+                         (i + 1 == p.size() || delimiter(p[i + 1]));
+      if (alone) Check((p[i] >= 'A' && p[i] <= 'E') || p[i] == 'T');
+    }
   }
   if (!definition.Invalid && !definition.ExpressionText.empty()) Evaluate(*xParser, *yParser, definition);
   return 0;
