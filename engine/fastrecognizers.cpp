@@ -464,7 +464,8 @@ int TFastRecognizers::Immediate(uint8_t check, int a, int b, bool plausibleKnown
       if (Pruned(a, b) && Match[p] != b - 1) return 0;
       return NameInRegistry(a, p, check == kC2) ? -1 : 0;
     }
-    default: return -1;
+    case kExpr: return -1;
+    default: return NextCandidate(check, a, b, -1) < 0 ? 0 : -1;  // a splitter with nothing to try
   }
 }
 
@@ -697,12 +698,12 @@ int TFastRecognizers::Step(TFrame& f) {
       f.Sub = 0;
     }
     const int c = f.Cand + sp.Width;
-    // In a piece that cannot raise the order is free: for the left-grouping
-    // operators the shorter right side goes first, so a failing last operand
-    // spares the check of a long chain before it. (The right side of + is itself
-    // a chain; trying it first would check right sides the scan never reaches.)
+    // In a piece that cannot raise the order is free: the shorter right side
+    // goes first, so a failing last operand spares the check of a long chain
+    // before it. The right side of + and * may itself be a long chain, checked
+    // where the scan never reaches it; for them only a short one goes first.
     const bool leftGrouping = f.Check == kSub || f.Check == kDvs || f.Check == kDivW || f.Check == kModW;
-    const bool rightFirst = leftGrouping && Pruned(a, b) && b - c < f.Cand - a;
+    const bool rightFirst = f.Check != kPow && Pruned(a, b) && b - c < f.Cand - a && (leftGrouping || b - c <= 32);
     if (f.Phase == 1) {
       int r = rightFirst ? AnyStep(sp.Right, c, b, f.Sub) : AnyStep(sp.Left, a, f.Cand, f.Sub);
       if (r < 0) return -1;
