@@ -176,8 +176,15 @@ class TFastRecognizers final : public TRecognizers {
     if (prev == '*' || prev == '(') return false;
     if (prev == '/' || prev == '^' || prev == '+' || prev == '-') return !numberFollows;
     if (k >= 3 && (S.compare(k - 3, 3, "DIV") == 0 || S.compare(k - 3, 3, "MOD") == 0)) return !numberFollows;
-    if (prev == 'E' && k >= 2 && (digit(S[k - 2]) || S[k - 2] == '.' || S[k - 2] == sep))
-      return G.PascalNumberformat && !digit(next);
+    if (prev == 'E' && k >= 2 && (digit(S[k - 2]) || S[k - 2] == '.' || S[k - 2] == sep)) {
+      // An exponent's digits follow, or, where "1E-" is a whole number, what may
+      // follow a number.
+      if (digit(next)) return false;
+      if (G.PascalNumberformat) return true;
+      const bool word = S.compare(k + 1, 3, "DIV") == 0 || S.compare(k + 1, 3, "MOD") == 0;
+      return !(next == 0 || next == '*' || next == '/' || next == '^' || next == '+' || next == '-' ||
+               next == ')' || next == ',' || word);
+    }
     return true;
   }
   void FindHazards();
