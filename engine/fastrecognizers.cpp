@@ -25,6 +25,7 @@
 // read, get every candidate the literal scan tries, in its order, still remembered.
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/recognizers.h"
@@ -238,6 +239,17 @@ class TFastRecognizers final : public TRecognizers {
   }
   void FindExponentSigns();
   bool Split(uint8_t check, int a, int b, int& cand);
+  // Without the fixed format a sign after a number's E may end the number
+  // ("1E-") or be its exponent's, so + and - may scan many candidates. Their
+  // left sides start where the piece starts and do not depend on its end: a
+  // frontier per (check, start) remembers up to where they all failed, so the
+  // pieces of a long chain skip them. (The fixed format has few such signs and
+  // is faster without the bookkeeping.)
+  bool UsesFrontier(uint8_t check, int a, int b) const {
+    return !G.PascalNumberformat && (check == kAdd || check == kSub) && Pruned(a, b);
+  }
+  static uint64_t FrontierKey(uint8_t check, int a) { return (static_cast<uint64_t>(check) << 32) | static_cast<uint32_t>(a); }
+  void LeftFailed(uint8_t check, int a, int b, int cand);
   void FailurePieces(int a, int b, TClassification& c);
 
   TGrammar G;
@@ -264,6 +276,7 @@ class TFastRecognizers final : public TRecognizers {
   TPositions PairedExponentSign, PairedExponentPlus;
   std::vector<int> PreviousExponentSign, PreviousExponentPlus;
   TMemo Memo;
+  std::unordered_map<uint64_t, int> FFrontier;
   std::vector<TFrame> Stack;
   TFrame FNeed{};
   size_t FMaxNameLength = 0;
@@ -339,6 +352,7 @@ sv TFastRecognizers::Start(std::string text) {
   FindHazards();
   FindExponentSigns();
   Memo.Reset(S.size());
+  FFrontier.clear();
   Stack.clear();
   return sv(S);
 }
@@ -698,7 +712,13 @@ int TFastRecognizers::Step(TFrame& f) {
   const TSplitter sp = SplitterOf(f.Check);
   for (;;) {
     if (f.Phase == 0) {
+      const bool first = f.Cand < 0;
       f.Cand = NextCandidate(f.Check, a, b, f.Cand);
+      if (first && f.Cand >= 0 && UsesFrontier(f.Check, a, b)) {
+        // Skip the candidates whose left sides are known to fail.
+        auto known = FFrontier.find(FrontierKey(f.Check, a));
+        if (known != FFrontier.end() && known->second >= f.Cand) f.Cand = NextCandidate(f.Check, a, b, known->second);
+      }
       if (f.Cand < 0) return 0;
       if (!LeftRightBalanced(a, b, f.Cand, sp.Width)) continue;
       f.Phase = 1;
@@ -715,6 +735,7 @@ int TFastRecognizers::Step(TFrame& f) {
       int r = rightFirst ? AnyStep(sp.Right, c, b, f.Sub) : AnyStep(sp.Left, a, f.Cand, f.Sub);
       if (r < 0) return -1;
       if (r == 0) {
+        if (!rightFirst) LeftFailed(f.Check, a, b, f.Cand);
         f.Phase = 0;
         continue;
       }
@@ -725,6 +746,7 @@ int TFastRecognizers::Step(TFrame& f) {
       int r = AnyStep(sp.Left, a, f.Cand, f.Sub);
       if (r < 0) return -1;
       if (r == 1) return 1;
+      LeftFailed(f.Check, a, b, f.Cand);
       f.Phase = 0;
       continue;
     }
@@ -746,6 +768,19 @@ int TFastRecognizers::Step(TFrame& f) {
     if (r == 1) return 1;
     f.Phase = 0;
   }
+}
+
+void TFastRecognizers::LeftFailed(uint8_t check, int a, int b, int cand) {
+  if (!UsesFrontier(check, a, b)) return;
+  const uint64_t key = FrontierKey(check, a);
+  auto known = FFrontier.find(key);
+  const int q = known == FFrontier.end() ? a : known->second;
+  // Only a frontier without gaps: every candidate up to it failed.
+  const TPositions& list = check == kAdd ? PlusAfterOperand : MinusAfterOperand;
+  const int d = DepthKey(a);
+  int next = list.NextAt(d, q + 1);
+  while (next != INT_MAX && !LeftEndOk(a, next)) next = list.NextAt(d, next + 1);
+  if (next == cand) FFrontier[key] = cand;
 }
 
 void TFastRecognizers::ExprOutput(int& a, int& b) {
