@@ -486,6 +486,8 @@ int TFastRecognizers::Immediate(uint8_t check, int a, int b, bool plausibleKnown
       return NameInRegistry(a, p, check == kC2) ? -1 : 0;
     }
     case kExpr: return -1;
+    case kAdd:
+    case kSub: return -1;  // usually something to try; the frame looks once
     default: return NextCandidate(check, a, b, -1) < 0 ? 0 : -1;  // a splitter with nothing to try
   }
 }
