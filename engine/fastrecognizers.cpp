@@ -14,13 +14,15 @@
 //   bracket depth, and a piece that is not properly nested fails every check but
 //   variable and number;
 // - the right operand of - * / DIV MOD and both operands of ^ never hold a binary
-//   sign (+ or - not at their start and not after * / ^ E V D + -), the left operand
-//   of + holds no binary +, the left operand of * no *, the right operand of / DIV
-//   MOD no / DIV MOD, an atom no ^; so + splits at or before its first binary +, -
-//   at or after one before its last binary sign, * and ^ at their first operator,
-//   / DIV MOD at their last;
+//   sign (a + or - that can be no number's or exponent's sign and follows no *;
+//   see BinarySignAt), the left operand of + holds no binary +, the left operand
+//   of * no *, the right operand of / DIV MOD no / DIV MOD, an atom no ^; so +
+//   splits at or before its first binary +, - at or after one before its last
+//   binary sign, * and ^ at their first operator, / DIV MOD at their last;
+// - an operand of * / DIV MOD ^ holds one number, so one exponent sign;
 // - no accepted piece starts with * / ^ ) or ends with * / ^ ( or a sign (but the
-//   "1E+" that the locale format reads as a number).
+//   "1E+" that the locale format reads as a number), and it ends in an atom: a
+//   bracket, a number or a registered variable.
 // Other registries, and pieces holding a number literal that could raise while
 // read, get every candidate the literal scan tries, in its order, still remembered.
 #include <algorithm>
