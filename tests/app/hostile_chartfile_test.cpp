@@ -59,7 +59,7 @@ TEST_F(HostileChartTest, FilesWithoutUsableSectionsReadAsDefaults) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Why);
     EXPECT_EQ(Load(c.Text), "");
-    // "[Expression1" still opens its section: the system's reader does the same.
+    // A header without its "]" still opens its section.
     const bool openHeader = c.Text.rfind("[Expression1\r", 0) == 0;
     EXPECT_EQ(D1().ExpressionText, openHeader ? "x+1" : "x^2");
     EXPECT_EQ(D1().NbrPoints, 100);
