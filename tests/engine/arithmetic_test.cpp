@@ -2,6 +2,7 @@
 // compiled value against plain long double code of the same formula.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -173,9 +174,35 @@ TEST(Functions, CompiledValueMatchesNativeCode) {
     p.SetExpression(c.Text);
     for (Extended x = 0.125L; x < 3.5L; x += 0.375L) {
       p.SetX(x);
-      EXPECT_EQ(Str(p.Value()), Str(c.F(Opaque(x)))) << c.Text << " at X = " << Str(x);
+      // e^x is the engine's own x87 routine, the reference's expl: a few ulps apart.
+      const Extended expected = c.F(Opaque(x));
+      EXPECT_NEAR(p.Value(), expected, 4 * LDBL_EPSILON * fabsl(expected)) << c.Text << " at X = " << Str(x);
     }
   }
+}
+
+// The x87 e^x against the C library's over the whole range, underflow included.
+TEST(Functions, ExpStaysWithinTwoUlpsOfTheLibrary) {
+  TExParser p(nullptr);
+  p.SetExpression("EXP(X)");
+  Extended worst = 0;
+  for (Extended x = -11390; x < 11356; x += 0.7371L) {
+    p.SetX(x);
+    const Extended expected = expl(Opaque(x));
+    if (expected < LDBL_MIN) continue;  // denormals carry fewer digits
+    worst = std::max(worst, fabsl(p.Value() - expected) / (LDBL_EPSILON * expected));
+  }
+  for (Extended x = -1; x < 1; x += 0.001953125L / 3) {
+    p.SetX(x);
+    const Extended expected = expl(Opaque(x));
+    worst = std::max(worst, fabsl(p.Value() - expected) / (LDBL_EPSILON * expected));
+  }
+  EXPECT_LE(worst, 2) << "in units of the last place";
+  p.SetX(0);
+  EXPECT_EQ(p.Value(), 1);
+  p.SetX(-11400);
+  EXPECT_GE(p.Value(), 0);
+  EXPECT_LT(p.Value(), LDBL_MIN);
 }
 
 TEST(Functions, ArcSinLeavesItsVariableAlone) {
