@@ -11,6 +11,7 @@
 #include "app/mainstate.h"
 #include "app/memorychart.h"
 #include "bench/benchmain.h"
+#include "bench/curves.h"
 
 // Live and peak heap bytes of this process, for the allocation count.
 namespace {
@@ -50,19 +51,8 @@ struct TSampledState {
 
   TSampledState() {
     State.InitializeParts();
-    Define(*State.Definition1, "x^2+1", -10, 10);
-    Define(*State.Definition2, "X=cos(t); Y=sin(t)", 0, 6.3);
-  }
-  static void Define(TExpression& d, const std::string& text, double minV, double maxV) {
-    d.Defined = true;
-    d.AnglesInDegrees = false;
-    d.ParseConstants("");
-    d.ParseExpression(text);
-    d.MinV = minV;
-    d.MaxV = maxV;
-    d.AutoScale = true;
-    d.NbrPoints = kPoints;
-    d.Title = d.Name;
+    DefineSampledCurve(*State.Definition1, "x^2+1", -10, 10, kPoints, State.Definition1->Name);
+    DefineSampledCurve(*State.Definition2, "X=cos(t); Y=sin(t)", 0, 6.3, kPoints, State.Definition2->Name);
   }
 };
 

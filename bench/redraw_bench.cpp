@@ -22,6 +22,7 @@
 #include "app/mainstate.h"
 #include "app/memorychart.h"
 #include "bench/benchmain.h"
+#include "bench/curves.h"
 #include "ui/plotchart.h"
 
 namespace {
@@ -54,18 +55,8 @@ std::unique_ptr<TPlotChart> FilledChart(TSeriesDrawing drawing, TData data) {
     TScriptedDialogs dialogs;
     TMainState state(nullptr, *chart, dialogs);
     state.InitializeParts();
-    auto define = [](TExpression& d, const char* text, double minV, double maxV, const char* title) {
-      d.Defined = true;
-      d.ParseConstants("");
-      d.ParseExpression(text);
-      d.MinV = minV;
-      d.MaxV = maxV;
-      d.AutoScale = true;
-      d.NbrPoints = kPoints;
-      d.Title = title;
-    };
-    define(*state.Definition1, "x^2+1", -10, 10, "parabola");
-    define(*state.Definition2, "X=cos(t); Y=sin(t)", 0, 6.3, "circle");
+    DefineSampledCurve(*state.Definition1, "x^2+1", -10, 10, kPoints, "parabola");
+    DefineSampledCurve(*state.Definition2, "X=cos(t); Y=sin(t)", 0, 6.3, kPoints, "circle");
     state.RecomputeChart();
   } else {
     chart->Series(0).Reserve(kPoints);
