@@ -81,6 +81,7 @@ class TCompiler {
   void Classify(int termIndex);
   // The slot at level g for an operand term, with the two limits.
   int Reserve(int g);
+  int PushOperandTerm(int parent, std::string_view text, int g, int k, int side);
   void CreateFirstOperand(int termIndex);
   void CreateSecondOperand(int termIndex);
   void Finish(TOperationList& list);
@@ -127,42 +128,42 @@ int TCompiler::Reserve(int g) {
   return k;
 }
 
-void TCompiler::CreateFirstOperand(int termIndex) {
-  TTerm t = FTerms[termIndex];
-  int g = t.Level + 1;
-  int k = Reserve(g);
+// Files a new operand term of FTerms[parent] at level g, slot k; returns its index.
+int TCompiler::PushOperandTerm(int parent, std::string_view text, int g, int k, int side) {
   TTerm operand;
-  operand.Text = t.Left;
+  operand.Text = text;
   operand.Level = g;
   operand.Slot = k;
-  operand.Side = 1;
-  operand.Parent = termIndex;
-  OperationRoutine routine = (t.Kind == kCall1 || t.Kind == kCall2) ? t.Routine : nullptr;
-  FOps.push_back(TBuildOperation{t.Kind, routine, {}, {}, {}});
+  operand.Side = side;
+  operand.Parent = parent;
+  FTerms.push_back(operand);
+  return static_cast<int>(FTerms.size()) - 1;
+}
+
+void TCompiler::CreateFirstOperand(int termIndex) {
+  const TTerm& t = FTerms[termIndex];
+  const uint8_t kind = t.Kind;
+  const int g = t.Level + 1;
+  const int k = Reserve(g);
+  OperationRoutine routine = (kind == kCall1 || kind == kCall2) ? t.Routine : nullptr;
+  FOps.push_back(TBuildOperation{kind, routine, {}, {}, {}});
   FTable[g][k] = static_cast<int>(FOps.size()) - 1;
   // The result cell of the sub-expression is the operand its user reads.
   TCellRef result{nullptr, NewCell(0)};
   FOps.back().Result = result;
   SetOperand(t.Level, t.Slot, t.Side, result);
-  FTerms.push_back(operand);
-  FTerms[termIndex].LeftTerm = static_cast<int>(FTerms.size()) - 1;
+  const int operand = PushOperandTerm(termIndex, FTerms[termIndex].Left, g, k, 1);
+  FTerms[termIndex].LeftTerm = operand;
   // A binary kind keeps the slot reserved until its second operand is created.
-  if (IsUnaryKind(t.Kind)) ++FCounts[g];
+  if (IsUnaryKind(kind)) ++FCounts[g];
 }
 
 void TCompiler::CreateSecondOperand(int termIndex) {
-  TTerm t = FTerms[termIndex];
-  if (!IsBinaryKind(t.Kind)) throw EParserInternalError(kInternalErrorMessage);
-  int g = t.Level + 1;
-  int k = Reserve(g);
-  TTerm operand;
-  operand.Text = t.Right;
-  operand.Level = g;
-  operand.Slot = k;
-  operand.Side = 2;
-  operand.Parent = termIndex;
-  FTerms.push_back(operand);
-  FTerms[termIndex].RightTerm = static_cast<int>(FTerms.size()) - 1;
+  if (!IsBinaryKind(FTerms[termIndex].Kind)) throw EParserInternalError(kInternalErrorMessage);
+  const int g = FTerms[termIndex].Level + 1;
+  const int k = Reserve(g);
+  const int operand = PushOperandTerm(termIndex, FTerms[termIndex].Right, g, k, 2);
+  FTerms[termIndex].RightTerm = operand;
   ++FCounts[g];
 }
 
