@@ -13,6 +13,7 @@ packages=(
   libjpeg-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick xdotool
+  libmpfr-dev qt6-svg-dev desktop-file-utils libxml2-utils poppler-utils attr
 )
 
 missing=()
