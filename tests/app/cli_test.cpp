@@ -1,8 +1,15 @@
-// zephal-cli inspect and points, run as built on real files.
+// zephal-cli inspect, points and analyze, run as built on real files.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "app/finders.h"
+#include "app/mainstate.h"
+#include "app/memorychart.h"
 
 #include "tests/app/testutil.h"
 
@@ -71,4 +78,61 @@ TEST(CliPoints, PrintsTheChartThenThePointsAndStopsAtAnError) {
   EXPECT_EQ(ok.Status, 0) << ok.Err;
   EXPECT_EQ(ok.Out, "title: Plot of x\nlegend: hidden\nleft axis: automatic\nseries 1: \nseries,x,y\n1,-10,-10\n1,10,10\n");
   EXPECT_EQ(RunCli(dir, "points '" + dir.Path + "'").Status, 2) << "a folder cannot be read";
+}
+
+TEST(CliAnalyze, PrintsWhatTheFindersFindAndReadsBackExactly) {
+  TTempDir dir;
+  const std::string file = dir.File("a.grf");
+  WriteFile(file,
+            "[Expression1]\nExpressionText=sin(x)\nMinV=2\nMaxV=4\nNbrPoints=21\nAutoScale=1\nAnglesInDegrees=0\n"
+            "[expression2]\nExpressionText=x-3\nMinV=2\nMaxV=4\nNbrPoints=21\nAutoScale=0\nLeftScaleMin=0,05\n"
+            "LeftScaleMax=1\n");
+  const TRun all = RunCli(dir, "analyze --decimal-separator , '" + file + "'");
+  ASSERT_EQ(all.Status, 0) << all.Err;
+  EXPECT_EQ(all.Err, "");
+
+  // The same finders in this process, over the same file.
+  TMemoryChart chart;
+  TScriptedDialogs dialogs;
+  TMainState state(nullptr, chart, dialogs);
+  state.InitializeParts();
+  {
+    TDecimalSeparator comma(',');
+    state.LoadChart(file);
+  }
+  const std::vector<TFinderResult> expected = AnalyzeCurves(state, std::nullopt);
+  ASSERT_EQ(expected.size(), 3u) << "sin's root, x-3's root, where they meet";
+  std::istringstream lines(all.Out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "series,kind,t,x,y");
+  for (const TFinderResult& r : expected) {
+    ASSERT_TRUE(std::getline(lines, line));
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    ASSERT_EQ(fields.size(), 5u) << line;
+    EXPECT_EQ(fields[0], SeriesLabel(r.Series));
+    EXPECT_EQ(fields[1], FindKindName(r.Kind));
+    EXPECT_EQ(std::strtold(fields[2].c_str(), nullptr), r.T) << line;
+    EXPECT_EQ(std::strtold(fields[3].c_str(), nullptr), r.X) << line;
+    EXPECT_EQ(std::strtold(fields[4].c_str(), nullptr), r.Y) << line;
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << line;
+  EXPECT_EQ(all.Out.substr(18, 30), "1,root,3.14159265358979323851,") << "pi to the last bit";
+
+  // The view's left axis is series 2's 0.05 to 1: the roots lie below it.
+  const TRun view = RunCli(dir, "analyze --range view --size 400x300 --decimal-separator , '" + file + "'");
+  EXPECT_EQ(view.Status, 0) << view.Err;
+  EXPECT_EQ(view.Out.find("root"), std::string::npos) << view.Out;
+  EXPECT_NE(view.Out.find("1+2,intersection,"), std::string::npos) << view.Out;
+
+  for (const char* wrong : {"--range some", "--size 0x4", "--bogus", "--range"})
+    EXPECT_EQ(RunCli(dir, std::string("analyze '") + file + "' " + wrong).Status, 2) << wrong;
+  EXPECT_EQ(RunCli(dir, "analyze").Status, 2) << "no file";
+  EXPECT_EQ(RunCli(dir, "analyze '" + dir.File("missing.grf") + "'").Status, 2);
+  WriteFile(dir.File("bad.grf"), "[Expression1]\nExpressionText=sin(\n");
+  const TRun bad = RunCli(dir, "analyze '" + dir.File("bad.grf") + "'");
+  EXPECT_EQ(bad.Status, 1);
+  EXPECT_EQ(bad.Out, "series,kind,t,x,y\n");
 }

@@ -1,0 +1,134 @@
+// zephal-cli analyze: the roots, extrema and intersections of a chart file's
+// curves, as CSV that reads back as the same Extended values.
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/finders.h"
+#include "cli/chartcommand.h"
+#include "cli/command.h"
+
+namespace {
+
+constexpr int kMaxSide = 20000;
+
+const char* const kAnalyzeHelp =
+    "usage: zephal-cli analyze [--range all|view] [--size WxH] [--decimal-separator C] FILE.grf\n"
+    "\n"
+    "Loads the chart file, computes both series as the window does and prints what\n"
+    "the window's finder table lists: the CSV header series,kind,t,x,y, then one row\n"
+    "per result. kind is root, zero (where a run of exact zeros starts), minimum,\n"
+    "maximum or intersection; series is 1, 2, or 1+2 for an intersection, whose t is\n"
+    "series 1's. Numbers have 21 significant digits and a full stop, so they read\n"
+    "back as the same Extended values.\n"
+    "\n"
+    "  --range all|view       the curves' whole ranges (default), or only what the\n"
+    "                         chart shows, as render draws it at --size\n"
+    "  --size WxH             the chart's size in pixels (default 800x800)\n"
+    "  --decimal-separator C  the separator of the file's numbers (default: the locale's)\n"
+    "\n"
+    "Exit status: 0; 1 after an error that ended the computation; 2 for a usage\n"
+    "error or a file that cannot be read.\n";
+
+int Usage(const char* message) {
+  std::fprintf(stderr, "error: %s\n", message);
+  std::fputs(kAnalyzeHelp, stderr);
+  return 2;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2) return false;
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+}
+
+// An empty or degenerate range is widened as the chart widens it to draw.
+void Drawable(double& lower, double& upper) {
+  if (upper > lower) return;
+  const double half = std::max(1.0, std::fabs(lower) * 0.1);
+  lower -= half;
+  upper += half;
+}
+
+// The view the chart shows after drawing: the points' X range, and the left
+// axis' bounds in force.
+std::optional<TChartView> DrawnView(const TMemoryChart& chart) {
+  bool any = false;
+  TChartView view;
+  for (const TMemorySeries* series : {&chart.Series1, &chart.Series2}) {
+    for (const TChartPoint& p : series->Points) {
+      view.XMin = any ? std::min(view.XMin, p.X) : p.X;
+      view.XMax = any ? std::max(view.XMax, p.X) : p.X;
+      any = true;
+    }
+  }
+  if (!any) return std::nullopt;
+  Drawable(view.XMin, view.XMax);
+  view.YMin = chart.LeftAxisMinimum();
+  view.YMax = chart.LeftAxisMaximum();
+  Drawable(view.YMin, view.YMax);
+  return view;
+}
+
+int RunAnalyze(const std::vector<std::string>& args) {
+  std::setlocale(LC_ALL, "");
+  char separator = std::localeconv()->decimal_point[0];
+  std::setlocale(LC_ALL, "C");
+  std::string fileName;
+  bool inView = false;
+  int width = 800, height = 800;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kAnalyzeHelp, stdout);
+      return 0;
+    }
+    const bool takesValue = arg == "--range" || arg == "--size" || arg == "--decimal-separator";
+    if (takesValue && i + 1 >= args.size()) return Usage((arg + " needs a value").c_str());
+    if (arg == "--range") {
+      const std::string& range = args[++i];
+      if (range != "all" && range != "view") return Usage("--range wants all or view");
+      inView = range == "view";
+    } else if (arg == "--size") {
+      if (!ParseSize(args[++i], width, height)) return Usage("--size wants WxH, for example 800x800");
+    } else if (arg == "--decimal-separator") {
+      if (args[++i].size() != 1) return Usage("--decimal-separator wants one character");
+      separator = args[i][0];
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Usage(("unknown option " + arg).c_str());
+    } else if (fileName.empty()) {
+      fileName = arg;
+    } else {
+      return Usage("only one chart file, please");
+    }
+  }
+  if (fileName.empty()) return Usage("no chart file given");
+  FormatSettings().DecimalSeparator = separator;
+
+  TCliChart run;
+  std::string error;
+  if (!run.Load(fileName, error)) return 2;
+  std::vector<TFinderResult> results;
+  try {
+    std::optional<TChartView> view;
+    if (inView) view = DrawnView(run.Chart);
+    if (!inView || view) results = AnalyzeCurves(run.State, view);
+  } catch (const Exception& e) {
+    if (error.empty()) error = e.Message;
+  }
+  std::printf("series,kind,t,x,y\n");
+  for (const TFinderResult& r : results) {
+    std::printf("%s,%s,%s,%s,%s\n", SeriesLabel(r.Series).c_str(), FindKindName(r.Kind), ExtendedText(r.T).c_str(),
+                ExtendedText(r.X).c_str(), ExtendedText(r.Y).c_str());
+  }
+  return TCliChart::Finish(error);
+}
+
+}  // namespace
+
+ZEPHAL_CLI_COMMAND(Analyze, "analyze", "print the roots, extrema and intersections of a chart file's curves",
+                   RunAnalyze);
