@@ -356,8 +356,23 @@ void TPlotChart::wheelEvent(QWheelEvent* event) {
   if (steps == 0) return;
   const double factor = std::pow(kWheelZoomStep, steps);
   const QPointF pos = event->position();
-  xAxis->scaleRange(factor, xAxis->pixelToCoord(pos.x()));
-  yAxis->scaleRange(factor, yAxis->pixelToCoord(pos.y()));
+  ApplyPendingRanges();
+  const double x = xAxis->pixelToCoord(pos.x()), y = yAxis->pixelToCoord(pos.y());
+  xAxis->scaleRange(factor, x);
+  yAxis->scaleRange(factor, y);
+  KeepUnder(pos, x, y);
   replot(rpQueuedReplot);
   event->accept();
+}
+
+void TPlotChart::KeepUnder(QPointF pos, double x, double y) {
+  // New tick labels resize the plot area and so move every point: lay it out
+  // again and move the ranges back, until (x, y) is under pos again.
+  for (int pass = 0; pass < 4; ++pass) {
+    updateLayout();
+    const double dx = xAxis->coordToPixel(x) - pos.x(), dy = yAxis->coordToPixel(y) - pos.y();
+    if (std::fabs(dx) < 0.25 && std::fabs(dy) < 0.25) return;
+    xAxis->moveRange(xAxis->pixelToCoord(pos.x() + dx) - xAxis->pixelToCoord(pos.x()));
+    yAxis->moveRange(yAxis->pixelToCoord(pos.y() + dy) - yAxis->pixelToCoord(pos.y()));
+  }
 }

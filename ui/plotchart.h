@@ -117,6 +117,8 @@ class TPlotChart : public QCustomPlot, public TChart {
   void ApplyPendingRanges();
   void SetAxisRange(QCPAxis& axis, double lower, double upper);
   void PlaceLegend();
+  // Moves both ranges so that the point (x, y) shows at pixel pos.
+  void KeepUnder(QPointF pos, double x, double y);
   void RebuildLegend();
   friend class TPlotSeries;
 

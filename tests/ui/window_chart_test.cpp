@@ -120,14 +120,16 @@ TEST_F(ChartWindowTest, RightDragPansBothAxes) {
 TEST_F(ChartWindowTest, WheelZoomsAroundTheCursor) {
   const QCPRange x0 = Chart().xAxis->range();
   const QPoint at = Pixel(0, 3);
-  QWheelEvent wheel(QPointF(at), Chart().mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(&Chart(), &wheel);
-  Settle();
+  for (int step = 0; step < 10; ++step) {
+    QWheelEvent wheel(QPointF(at), Chart().mapToGlobal(QPointF(at)), QPoint(), QPoint(0, step < 7 ? 120 : -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&Chart(), &wheel);
+    Settle();
+    // The point under the cursor stays there, though new tick labels resize the plot area.
+    EXPECT_NEAR(Chart().xAxis->coordToPixel(Value(0, 3).x()), at.x(), 1.0) << step;
+    EXPECT_NEAR(Chart().yAxis->coordToPixel(Value(0, 3).y()), at.y(), 1.0) << step;
+  }
   EXPECT_LT(Chart().xAxis->range().size(), x0.size());
-  // Within a few pixels: new tick labels may change the plot area's width.
-  EXPECT_NEAR(Chart().xAxis->pixelToCoord(at.x()), Value(0, 3).x(), 0.02 * Chart().xAxis->range().size());
-  EXPECT_NEAR(Chart().yAxis->pixelToCoord(at.y()), Value(0, 3).y(), 0.02 * Chart().yAxis->range().size());
 }
 
 TEST_F(ChartWindowTest, TitleAndLegendFollowTheDefinitions) {
