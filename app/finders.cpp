@@ -427,18 +427,21 @@ bool TCurveFunction::EvaluateY(Extended t, Extended& y) {
   return std::isfinite(y);
 }
 
-TCurvePieces SampleCurve(const TExpression& definition, TCurveFunction& curve) {
-  TCurvePieces pieces(1);
-  const int count = definition.NbrPoints;
+double GridT(const TExpression& definition, int k) {
   const double minV = definition.MinV, maxV = definition.MaxV, range = maxV - minV;
   const bool wide = !std::isfinite(range);
-  const int last = count - 1;
-  for (int k = 0; k < count; ++k) {
-    const double share = wide ? static_cast<double>(k) / last : 0;
-    const double t = k == 0      ? minV
-                     : k == last ? maxV
-                     : wide      ? minV * (1 - share) + maxV * share
-                                 : minV + (k * range) / last;
+  const int last = definition.NbrPoints - 1;
+  const double share = wide ? static_cast<double>(k) / last : 0;
+  return k == 0      ? minV
+         : k == last ? maxV
+         : wide      ? minV * (1 - share) + maxV * share
+                     : minV + (k * range) / last;
+}
+
+TCurvePieces SampleCurve(const TExpression& definition, TCurveFunction& curve) {
+  TCurvePieces pieces(1);
+  for (int k = 0; k < definition.NbrPoints; ++k) {
+    const double t = GridT(definition, k);
     Extended x, y;
     const bool drawable = curve.Evaluate(t, x, y) && std::fabs(x) <= DBL_MAX && std::fabs(y) <= DBL_MAX;
     if (drawable) pieces.back().push_back({t, static_cast<double>(x), static_cast<double>(y)});

@@ -42,8 +42,9 @@ class TCurveFunction {
   bool FExplicit = false;
 };
 
-// The definition's fixed grid of T, as the plotting samples it; a point the
-// engine refuses ends a piece.
+// T of point k of the definition's fixed grid, as the plotting samples it.
+double GridT(const TExpression& definition, int k);
+// The definition's fixed grid of T; a point the engine refuses ends a piece.
 TCurvePieces SampleCurve(const TExpression& definition, TCurveFunction& curve);
 
 enum class TFindKind { Root, Zero, Minimum, Maximum, Intersection };

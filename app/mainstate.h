@@ -45,6 +45,9 @@ class TMainState : public TComponent {
 
   void RecomputeChart();
   void PlotSeries(TExpression& definition, TChartSeries& series);
+  // Only series index (0 or 1) sampled again, as while a constant is dragged;
+  // the title lines and the left axis end as RecomputeChart leaves them.
+  void RecomputeSeries(int index);
 
   void LoadChart(const std::string& fileName);
   void SaveChart(const std::string& fileName);

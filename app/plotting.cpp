@@ -90,3 +90,24 @@ void TMainState::PlotSeries(TExpression& definition, TChartSeries& series) {
     series.AddXY(x, y);
   }
 }
+
+void TMainState::RecomputeSeries(int index) {
+  Chart.ClearTitle();
+  for (int n = 0; n < 2; ++n) {
+    TExpression& definition = n == 0 ? *Definition1 : *Definition2;
+    if (n == index) {
+      Chart.Series(n).Clear();
+      PlotSeries(definition, Chart.Series(n));
+      continue;
+    }
+    if (!definition.Defined || definition.Invalid || definition.ExpressionText.empty()) continue;
+    Chart.AddTitleLine(kPlotOfLine + definition.ExpressionText);
+    if (!definition.ConstantText.empty()) Chart.AddTitleLine(kConstantsLine + definition.ConstantText);
+    // Series 2's scaling is the one that remains.
+    if (n == 1 && definition.AutoScale) Chart.SetLeftAxisAutomatic(true);
+    if (n == 1 && !definition.AutoScale) {
+      Chart.SetLeftAxisAutomatic(false);
+      Chart.SetLeftAxisMinMax(definition.LeftScaleMin, definition.LeftScaleMax);
+    }
+  }
+}

@@ -47,6 +47,7 @@ TForm1::TForm1(const QString& programFolder)
   CreateMenu();
   FState = std::make_unique<TMainState>(nullptr, *Chart1, *this);
   FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  CreateViews();
   setWindowTitle(Q(FState->Caption));
 }
 
@@ -94,6 +95,8 @@ void TForm1::CreateMenu() {
   expressions->setObjectName(QStringLiteral("ExpressionSets1"));
   AddCommand(expressions, "ExpressionSet11", "Series 1", &TForm1::ExpressionSet11Click);
   AddCommand(expressions, "ExpressionSet21", "Series 2", &TForm1::ExpressionSet21Click);
+
+  CreateViewMenu();
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
   help->setObjectName(QStringLiteral("About1"));
@@ -151,6 +154,7 @@ void TForm1::RunCommand(const std::function<void()>& command) {
   }
   EndWait();
   setWindowTitle(Q(FState->Caption));
+  AfterCommand();
 }
 
 void TForm1::ShowError(const QString& message) {

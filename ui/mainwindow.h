@@ -15,6 +15,10 @@ class QLabel;
 class QMenu;
 class QPrinter;
 class TAboutBox;
+class TConstantsPanel;
+class TEqualScales;
+class TFinderPanel;
+class TTracer;
 class TExpressionDlg;
 class TFuncNotesDlg;
 class TMainState;
@@ -55,6 +59,11 @@ class TForm1 : public QMainWindow, public TUserDialogs {
 
   TPlotChart* Chart1 = nullptr;
   QLabel* StaticText1 = nullptr;
+  // The views of the View menu (ui/viewmenu.cpp).
+  TTracer* Tracer = nullptr;
+  TEqualScales* EqualScales = nullptr;
+  TFinderPanel* FinderPanel = nullptr;
+  TConstantsPanel* ConstantsPanel = nullptr;
 
   // The user-dialogs interface over Qt.
   void ShowMessage(const std::string& text) override;
@@ -80,6 +89,8 @@ class TForm1 : public QMainWindow, public TUserDialogs {
   void Chart1Click(QPoint pos);
   void Chart1Resize();
   void StaticText1Click();
+  void Trace1Click(bool on);
+  void EqualScales1Click(bool on);
 
  protected:
   bool event(QEvent* event) override;
@@ -91,6 +102,10 @@ class TForm1 : public QMainWindow, public TUserDialogs {
   void CreateChart();
   void CreateFooter();
   void CreateMenu();
+  void CreateViewMenu();
+  void CreateViews();
+  // The views follow what a command changed.
+  void AfterCommand();
   QAction* AddCommand(QMenu* menu, const char* name, const char* caption, void (TForm1::*command)());
 
   // Runs one command: what it raises shows in the error box, the caption
@@ -111,4 +126,9 @@ class TForm1 : public QMainWindow, public TUserDialogs {
   TAboutBox* FAboutBox = nullptr;
   TNavNotesDlg* FNavNotesDlg = nullptr;
   TFuncNotesDlg* FFuncNotesDlg = nullptr;
+  QAction* FTraceAction = nullptr;
+  QAction* FEqualScalesAction = nullptr;
+  QMenu* FViewMenu = nullptr;
+  bool FLiveChange = false;   // a constant being dragged: the finders wait for the release
+  bool FAfterCommand = false;
 };

@@ -93,6 +93,8 @@ class TPlotChart : public QCustomPlot, public TChart {
   void RestoreRanges();
   // Applies what changed and redraws now instead of at the next event loop turn.
   void Refresh();
+  // Lays the chart out for its current ranges without drawing.
+  void LayOut() { updateLayout(); }
 
   // The chart as it would show at size, drawn by painter (at its origin) or into an image.
   void RenderTo(QCPPainter& painter, const QSize& size);

@@ -60,6 +60,8 @@ TEST_F(WindowTest, MenuHasItsItemsInOrder) {
               ElementsAre("File1 File: New1=New Open1=Open... Save1=Save Saveas1=Save as... - "
                           "PrintSetup1=Print Setup... Print1=Print - Exit1=E&xit",
                           "ExpressionSets1 Data Expressions: ExpressionSet11=Series 1 ExpressionSet21=Series 2",
+                          "View1 &View: Trace1=&Trace EqualScales1=&Equal scales - "
+                          "Finders1=&Roots, Extrema and Intersections Constants1=&Constants",
                           "About1 Help: DefiningFunctions1=Defining Functions "
                           "Navigatingthechart1=Navigating the chart About2=About",
                           "Savepic1 Save pic"));
@@ -70,7 +72,8 @@ TEST_F(WindowTest, MenuHasItsItemsInOrder) {
                          {"Open1", QKeySequence(QStringLiteral("Ctrl+O"))},
                          {"Save1", QKeySequence(QStringLiteral("Ctrl+S"))},
                          {"Saveas1", QKeySequence(QStringLiteral("Ctrl+Shift+S"))},
-                         {"Print1", QKeySequence(QStringLiteral("Ctrl+P"))}};
+                         {"Print1", QKeySequence(QStringLiteral("Ctrl+P"))},
+                         {"Trace1", QKeySequence(QStringLiteral("Ctrl+T"))}};
   for (const auto& s : shortcuts)
     EXPECT_EQ(Form().findChild<QAction*>(s.Name)->shortcut(), s.Keys) << s.Name;
 }
