@@ -308,7 +308,10 @@ void TForm1::Chart1Resize() {
   const QSize client = FClient->size();
   StaticText1->setGeometry(0, client.height() - kFooterHeight, client.width(), kFooterHeight);
   const QSize area(client.width(), std::max(0, client.height() - kFooterHeight));
-  Chart1->setGeometry(SquareChartGeometry(area, frameGeometry().width()));
+  // Beside a dock the chart centres in the room left to it, not on the whole window.
+  const int frame = frameGeometry().width() - width();
+  const int centreOn = client.width() < width() ? client.width() + frame : frameGeometry().width();
+  Chart1->setGeometry(SquareChartGeometry(area, centreOn));
 }
 
 void TForm1::Savepic1Click() {
