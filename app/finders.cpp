@@ -347,42 +347,96 @@ std::vector<TFinderResult> ExplicitIntersections(TCurveFunction& curve1, const T
   return results;
 }
 
+// Segments of one curve filed by the cells of a grid over their bounds, so a
+// segment of the other curve meets only those near it.
+class TSegmentGrid {
+ public:
+  explicit TSegmentGrid(const std::vector<TSegment>& segments) : FSegments(segments), FStamp(segments.size(), 0) {
+    if (segments.empty()) return;
+    FXMin = FYMin = INFINITY;
+    double xMax = -INFINITY, yMax = -INFINITY;
+    for (const TSegment& s : segments) {
+      FXMin = std::min(FXMin, s.XMin()), FYMin = std::min(FYMin, s.YMin());
+      xMax = std::max(xMax, s.XMax()), yMax = std::max(yMax, s.YMax());
+    }
+    FSide = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(segments.size()))), 1, kMaxSide);
+    FCellX = std::max((xMax - FXMin) / FSide, DBL_MIN);
+    FCellY = std::max((yMax - FYMin) / FSide, DBL_MIN);
+    if (!std::isfinite(FCellX) || !std::isfinite(FCellY)) FSide = 1, FCellX = FCellY = INFINITY;
+    FCells.resize(static_cast<std::size_t>(FSide) * FSide);
+    for (std::size_t i = 0; i < segments.size(); ++i)
+      ForCells(segments[i], [&](std::vector<std::size_t>& cell) { cell.push_back(i); });
+  }
+
+  // Calls visit once for every segment whose cells s touches.
+  template <class Visit>
+  void Near(const TSegment& s, Visit&& visit) {
+    if (FCells.empty()) return;
+    ++FRound;
+    ForCells(s, [&](std::vector<std::size_t>& cell) {
+      for (std::size_t i : cell) {
+        if (FStamp[i] == FRound) continue;
+        FStamp[i] = FRound;
+        visit(FSegments[i]);
+      }
+    });
+  }
+
+ private:
+  static constexpr int kMaxSide = 1024;
+
+  int Cell(double v, double origin, double size) const {
+    const double index = std::floor((v - origin) / size);
+    return index < 0 ? 0 : index >= FSide ? FSide - 1 : static_cast<int>(index);
+  }
+  template <class F>
+  void ForCells(const TSegment& s, F&& f) {
+    const int x0 = Cell(s.XMin(), FXMin, FCellX), x1 = Cell(s.XMax(), FXMin, FCellX);
+    const int y0 = Cell(s.YMin(), FYMin, FCellY), y1 = Cell(s.YMax(), FYMin, FCellY);
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y) f(FCells[static_cast<std::size_t>(x) * FSide + y]);
+  }
+
+  const std::vector<TSegment>& FSegments;
+  std::vector<std::vector<std::size_t>> FCells;
+  std::vector<unsigned> FStamp;
+  unsigned FRound = 0;
+  int FSide = 1;
+  double FXMin = 0, FYMin = 0, FCellX = 1, FCellY = 1;
+};
+
 std::vector<TFinderResult> SegmentIntersections(TCurveFunction& curve1, const TCurvePieces& pieces1,
                                                 TCurveFunction& curve2, const TCurvePieces& pieces2) {
   std::vector<TFinderResult> results;
   const std::vector<TSegment> segments1 = Segments(pieces1);
-  std::vector<TSegment> segments2 = Segments(pieces2);
-  std::sort(segments2.begin(), segments2.end(),
-            [](const TSegment& a, const TSegment& b) { return a.XMin() < b.XMin(); });
+  const std::vector<TSegment> segments2 = Segments(pieces2);
+  TSegmentGrid grid(segments2);
   std::vector<std::pair<Extended, Extended>> found;  // (t1, t2) of the results so far
   for (const TSegment& s1 : segments1) {
-    const auto end = std::upper_bound(segments2.begin(), segments2.end(), s1.XMax(),
-                                      [](double x, const TSegment& s) { return x < s.XMin(); });
-    for (auto it = segments2.begin(); it != end; ++it) {
-      const TSegment& s2 = *it;
-      if (s2.XMax() < s1.XMin() || s2.YMax() < s1.YMin() || s2.YMin() > s1.YMax()) continue;
+    grid.Near(s1, [&](const TSegment& s2) {
+      if (s2.XMax() < s1.XMin() || s2.XMin() > s1.XMax() || s2.YMax() < s1.YMin() || s2.YMin() > s1.YMax()) return;
       double u, v;
-      if (!Crossing(s1, s2, u, v)) continue;
+      if (!Crossing(s1, s2, u, v)) return;
       Extended t1 = s1.T0 + u * (Extended(s1.T1) - s1.T0);
       Extended t2 = s2.T0 + v * (Extended(s2.T1) - s2.T0);
       const Extended scale1 = std::fabs(Extended(s1.T1) - s1.T0), scale2 = std::fabs(Extended(s2.T1) - s2.T0);
-      if (!NewtonCrossing(curve1, curve2, t1, t2, scale1, scale2)) continue;
+      if (!NewtonCrossing(curve1, curve2, t1, t2, scale1, scale2)) return;
       // Newton may run off to a crossing elsewhere: it stays within the two pieces.
       Extended lo1, hi1, lo2, hi2;
       PieceRange(pieces1[s1.Piece], lo1, hi1);
       PieceRange(pieces2[s2.Piece], lo2, hi2);
-      if (t1 < lo1 || t1 > hi1 || t2 < lo2 || t2 > hi2) continue;
+      if (t1 < lo1 || t1 > hi1 || t2 < lo2 || t2 > hi2) return;
       // A crossing at a shared end of two segments is found twice.
       const bool seen = std::any_of(found.begin(), found.end(), [&](const auto& f) {
         return std::fabs(f.first - t1) <= 1e-12L * std::max(std::fabs(t1), scale1) &&
                std::fabs(f.second - t2) <= 1e-12L * std::max(std::fabs(t2), scale2);
       });
-      if (seen) continue;
+      if (seen) return;
       Extended x, y;
-      if (!curve1.Evaluate(t1, x, y)) continue;
+      if (!curve1.Evaluate(t1, x, y)) return;
       found.emplace_back(t1, t2);
       results.push_back({kBothSeries, TFindKind::Intersection, t1, x, y});
-    }
+    });
   }
   return results;
 }

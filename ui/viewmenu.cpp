@@ -55,6 +55,9 @@ void TForm1::CreateViews() {
   FinderPanel = new TFinderPanel(
       *Chart1,
       [this](bool inView, std::vector<TFinderResult>& results) {
+        // The finders change nothing the views show: no refresh after them.
+        const bool refreshing = FAfterCommand;
+        FAfterCommand = true;
         RunCommand([&] {
           std::optional<TChartView> view;
           if (inView)
@@ -62,6 +65,7 @@ void TForm1::CreateViews() {
                               Chart1->yAxis->range().lower, Chart1->yAxis->range().upper};
           results = AnalyzeCurves(*FState, view);
         });
+        FAfterCommand = refreshing;
       },
       this);
   addDockWidget(Qt::RightDockWidgetArea, FinderPanel);
