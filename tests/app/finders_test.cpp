@@ -169,7 +169,7 @@ TEST(FindersTest, TheTwoSampleCurvesMeetAt45DegreesAndEvery180) {
   const int turns[] = {-2, -1, 0, 1};
   for (int i = 0; i < 4; ++i) {
     const Extended expected = (pi / 4 + turns[i] * pi) / factor;
-    EXPECT_NEAR(static_cast<double>(crossings[i].T), static_cast<double>(expected), 1e-13 * std::fabs(expected)) << i;
+    EXPECT_LE(std::fabs(crossings[i].T - expected), 1e-17L * std::fabs(expected)) << ExtendedText(crossings[i].T);
     EXPECT_NEAR(static_cast<double>(crossings[i].Y), (i % 2 ? 1 : -1) * -std::sqrt(0.5), 1e-15) << i;
   }
 }
