@@ -170,7 +170,10 @@ TEST_F(ViewsTest, DraggingAConstantRedrawsItsCurveAndWritesItsText) {
   Start();
   DefineSeries("ExpressionSet11",
                TSeriesFields{.Expression = "y = k*x + a", .MinV = "0", .MaxV = "10", .NbrPoints = "11", .Constants = "k = 2 ;a=-1"});
-  DefineSeries("ExpressionSet21", TSeriesFields{.Expression = "c", .MinV = "0", .MaxV = "1", .NbrPoints = "2", .Constants = "c=5"});
+  // Random values tell whether series 2 was sampled again.
+  DefineSeries("ExpressionSet21",
+               TSeriesFields{.Expression = "random(x)+c", .MinV = "0", .MaxV = "1", .NbrPoints = "2", .Constants = "c=5"});
+  const double random = Chart().PlotSeries(1).Point(0).y();
   State().Modified = false;
   Trigger("Constants1");
   TConstantsPanel& panel = *Form().ConstantsPanel;
@@ -187,14 +190,15 @@ TEST_F(ViewsTest, DraggingAConstantRedrawsItsCurveAndWritesItsText) {
   EXPECT_DOUBLE_EQ(Chart().PlotSeries(0).Point(10).y(), 24) << "2.5 * 10 - 1, live";
   EXPECT_EQ(State().Definition1->ConstantText, "k = 2,5 ;a=-1");
   EXPECT_TRUE(State().Modified);
-  EXPECT_EQ(Chart().TitleLines(), (QStringList{"Plot of y = k*x + a", "Constants: k = 2,5 ;a=-1", "Plot of c",
-                                               "Constants: c=5"}));
-  EXPECT_EQ(Chart().PlotSeries(1).Count(), 2u) << "the other curve stays drawn";
+  EXPECT_EQ(Chart().TitleLines(), (QStringList{"Plot of y = k*x + a", "Constants: k = 2,5 ;a=-1",
+                                               "Plot of random(x)+c", "Constants: c=5"}));
+  EXPECT_EQ(Chart().PlotSeries(1).Point(0).y(), random) << "the other curve stays as it was";
   slider->setValue(750);
   slider->setSliderDown(false);
   Settle();
   EXPECT_DOUBLE_EQ(Chart().PlotSeries(0).Point(10).y(), 29);
   EXPECT_EQ(State().Definition1->ConstantText, "k = 3 ;a=-1");
+  EXPECT_NE(Chart().PlotSeries(1).Point(0).y(), random) << "the release recomputes the chart";
 
   // A typed value and a typed range; the saved file reads back the same curve.
   QLineEdit* value = Form().findChild<QLineEdit*>(QStringLiteral("ValueEdt2C"));
@@ -202,7 +206,8 @@ TEST_F(ViewsTest, DraggingAConstantRedrawsItsCurveAndWritesItsText) {
   emit value->editingFinished();
   Settle();
   EXPECT_EQ(State().Definition2->ConstantText, "c=0,125");
-  EXPECT_DOUBLE_EQ(Chart().PlotSeries(1).Point(0).y(), 0.125);
+  EXPECT_GE(Chart().PlotSeries(1).Point(0).y(), 0.125);
+  EXPECT_LT(Chart().PlotSeries(1).Point(0).y(), 1.125);
   QLineEdit* maximum = Form().findChild<QLineEdit*>(QStringLiteral("MaxEdt2C"));
   maximum->setText(QStringLiteral("100"));
   emit maximum->editingFinished();
