@@ -112,6 +112,13 @@ constexpr bool FieldMatchesKind(const TCurveKey& key) {
   }
   return false;
 }
+// By name, not by FindCurveKey: the sanitizers' checks make a pointer compared
+// in a constant expression no constant.
+constexpr bool HasKey(std::string_view name) {
+  for (const TCurveKey& key : CurveKeys)
+    if (key.Name == name) return true;
+  return false;
+}
 constexpr bool TableIsSound() {
   for (std::size_t i = 0; i < std::size(CurveKeys); ++i) {
     const TCurveKey& key = CurveKeys[i];
@@ -120,7 +127,7 @@ constexpr bool TableIsSound() {
     for (std::size_t j = 0; j < i; ++j)
       if (std::string_view(CurveKeys[j].Name) == key.Name || CurveKeys[j].Field == key.Field) return false;
   }
-  return FindCurveKey(kDegreesKey) && FindCurveKey(kConstantsKey) && FindCurveKey(kDefinitionKey);
+  return HasKey(kDegreesKey) && HasKey(kConstantsKey) && HasKey(kDefinitionKey);
 }
 }  // namespace curve_keys_detail
 static_assert(curve_keys_detail::TableIsSound(),
