@@ -213,7 +213,7 @@ std::optional<Extended> Minimize(G&& g, Extended a, Extended b, Extended start, 
 // The grid of one piece in Extended; a point the engine now refuses splits it.
 std::vector<std::vector<TGridPoint>> PieceGrids(TCurveFunction& curve, const TCurvePiece& piece) {
   std::vector<std::vector<TGridPoint>> grids(1);
-  for (const TCurveSample& s : piece) {
+  for (const TCurvePoint& s : piece) {
     Extended y;
     if (curve.EvaluateY(s.T, y)) {
       grids.back().push_back({s.T, y});
@@ -241,8 +241,8 @@ std::vector<TSegment> Segments(const TCurvePieces& pieces) {
   for (std::size_t p = 0; p < pieces.size(); ++p) {
     const TCurvePiece& piece = pieces[p];
     for (std::size_t i = 0; i + 1 < piece.size(); ++i) {
-      const TCurveSample& a = piece[i];
-      const TCurveSample& b = piece[i + 1];
+      const TCurvePoint& a = piece[i];
+      const TCurvePoint& b = piece[i + 1];
       segments.push_back({a.T, b.T, a.X, a.Y, b.X, b.Y, p});
     }
   }
@@ -326,7 +326,7 @@ std::vector<TFinderResult> ExplicitIntersections(TCurveFunction& curve1, const T
       // Both curves' points over the X they share, so neither's detail is lost.
       std::vector<Extended> ts;
       for (const TCurvePiece* piece : {&p1, &p2})
-        for (const TCurveSample& s : *piece)
+        for (const TCurvePoint& s : *piece)
           if (s.T >= lo && s.T <= hi) ts.push_back(s.T);
       std::sort(ts.begin(), ts.end());
       ts.erase(std::unique(ts.begin(), ts.end()), ts.end());

@@ -13,13 +13,13 @@ class TExpression;
 class TMainState;
 
 // One drawn point: its parameter and its coordinates.
-struct TCurveSample {
+struct TCurvePoint {
   double T = 0;
   double X = 0;
   double Y = 0;
 };
 // The points between two breaks, in the order of T.
-using TCurvePiece = std::vector<TCurveSample>;
+using TCurvePiece = std::vector<TCurvePoint>;
 using TCurvePieces = std::vector<TCurvePiece>;
 
 // One curve, evaluated at any T in Extended on parsers of its own (the
