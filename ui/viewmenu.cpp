@@ -20,6 +20,9 @@ namespace {
 constexpr const char* kEqualScalesKey = "View/EqualScales";
 constexpr const char* kNothingToTraceText = "Nothing to trace: no curve is drawn.";
 
+// The user's settings, where the window keeps the others.
+QSettings UserSettings() { return QSettings(QStringLiteral("zephal"), QStringLiteral("zephal")); }
+
 }  // namespace
 
 void TForm1::CreateViewMenu() {
@@ -94,7 +97,7 @@ void TForm1::CreateViews() {
   FViewMenu->addAction(constants);
 
   // Remembered from the last run; set here so the toggle applies it.
-  FEqualScalesAction->setChecked(QSettings().value(QString::fromLatin1(kEqualScalesKey), false).toBool());
+  FEqualScalesAction->setChecked(UserSettings().value(QString::fromLatin1(kEqualScalesKey), false).toBool());
 }
 
 void TForm1::Trace1Click(bool on) {
@@ -110,7 +113,7 @@ void TForm1::Trace1Click(bool on) {
 
 void TForm1::EqualScales1Click(bool on) {
   EqualScales->SetEnabled(on);
-  QSettings().setValue(QString::fromLatin1(kEqualScalesKey), on);
+  UserSettings().setValue(QString::fromLatin1(kEqualScalesKey), on);
 }
 
 void TForm1::AfterCommand() {
