@@ -148,6 +148,24 @@ TEST_F(ViewsTest, FinderTableListsWhatTheFindersFindAndMarksIt) {
   EXPECT_EQ(panel.Table->rowCount(), 6);
 }
 
+TEST_F(ViewsTest, FinderTableAgreesWithTheCommandLine) {
+  WriteTextFile(Path("two.grf"), kTwoCurvesChart);
+  Start();
+  Modal.Then(ChooseFile(Path("two.grf")));
+  Trigger("Open1");
+  Trigger("Finders1");
+  TFinderPanel& panel = *Form().FinderPanel;
+  panel.RangeBox->setCurrentIndex(1);
+  panel.FindBtn->click();
+  ASSERT_GT(panel.Table->rowCount(), 5);
+  const QString out = Path("analyze.csv");
+  const QString command = QStringLiteral("'%1' analyze '%2' > '%3'").arg(QString::fromUtf8(ZEPHAL_CLI_PATH), Path("two.grf"), out);
+  ASSERT_EQ(std::system(command.toLocal8Bit().constData()), 0);
+  QFile csv(out);
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(csv.readAll()), panel.Csv());
+}
+
 TEST(ReplaceConstantNumber, OnlyThatEquationsNumberChanges) {
   const struct {
     const char* Text;
