@@ -74,6 +74,8 @@ struct TSampledCurve {
 // never below twice the first grid.
 inline constexpr int kPointsPerPixel = 16;
 std::size_t PointBound(int gridCount, int plotWidth);
+// What sampling one point takes while it runs, besides the chart's copy.
+inline constexpr std::size_t kSampleBytesPerPoint = 64;
 
 // Bisection rules, in pixels of the view and degrees.
 inline constexpr double kMaxSegmentPixels = 2;  // longer segments are halved

@@ -76,6 +76,7 @@ class TExpression {
   bool AutoScale = false;
   int NbrPoints = 0;
   std::string Title;
+  bool Adaptive = false;
   bool Defined = false;
   bool Invalid = false;
 

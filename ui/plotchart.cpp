@@ -31,9 +31,8 @@ QFont ArialFont(int pixelSize, bool bold) {
 
 // An empty or degenerate data range still needs a drawable axis.
 QCPRange Drawable(QCPRange range) {
-  if (range.upper > range.lower) return range;
-  const double half = std::max(1.0, std::fabs(range.lower) * 0.1);
-  return QCPRange(range.lower - half, range.upper + half);
+  DrawableRange(range.lower, range.upper);
+  return range;
 }
 
 }  // namespace
@@ -57,9 +56,20 @@ TPlotSeries::TPlotSeries(TPlotChart& chart, TSeriesDrawing drawing, const QStrin
   FPlottable->setSelectable(QCP::stNone);
 }
 
-void TPlotSeries::Clear() {
+void TPlotSeries::ClearData() {
   if (FFast) FFast->Clear();
   else FStock->data()->clear();
+  FBreaks.clear();
+}
+
+void TPlotSeries::AddData(double x, double y) {
+  if (FFast) FFast->Add(x, y);
+  else FStock->addData(x, y);
+}
+
+void TPlotSeries::Clear() {
+  ClearData();
+  FScale.reset();
   Changed();
 }
 
@@ -73,9 +83,51 @@ std::size_t TPlotSeries::BytesPerPoint() const {
 }
 
 void TPlotSeries::AddXY(double x, double y) {
-  if (FFast) FFast->Add(x, y);
-  else FStock->addData(x, y);
+  AddData(x, y);
   Changed();
+}
+
+void TPlotSeries::AddBreak() {
+  FBreaks.push_back(Count());
+  // The stock curve leaves a gap at a point without a value.
+  if (FFast) FFast->AddBreak();
+  else FStock->addData(qQNaN(), qQNaN());
+  Changed();
+}
+
+void TPlotSeries::SetScaleBounds(const TCurveBounds& bounds) {
+  FScale = bounds;
+  Changed();
+}
+
+TCurveBounds TPlotSeries::ScaleBounds() const {
+  if (FScale) return *FScale;
+  TCurveBounds bounds;
+  bool foundKeys = false, foundValues = false;
+  const QCPRange keys = FPlottable->getKeyRange(foundKeys);
+  const QCPRange values = FPlottable->getValueRange(foundValues);
+  if (foundKeys && foundValues) {
+    bounds.Add(keys.lower, values.lower);
+    bounds.Add(keys.upper, values.upper);
+  }
+  return bounds;
+}
+
+void TPlotSeries::ReplacePieces(const std::vector<TCurvePiece>& pieces) {
+  // Not through Changed: the axes stay where the user put them.
+  ClearData();
+  std::size_t count = 0;
+  for (const TCurvePiece& piece : pieces) count += piece.size();
+  Reserve(count);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) {
+      FBreaks.push_back(Count());
+      if (FFast) FFast->AddBreak();
+      else FStock->addData(qQNaN(), qQNaN());
+    }
+    for (const TCurvePoint& p : pieces[i]) AddData(p.X, p.Y);
+  }
+  FChart.replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TPlotSeries::SetTitle(const std::string& title) {
@@ -89,25 +141,27 @@ void TPlotSeries::SetShowInLegend(bool show) {
 }
 
 std::size_t TPlotSeries::Count() const {
-  return FFast ? FFast->Points().size() : static_cast<std::size_t>(FStock->data()->size());
+  return FFast ? FFast->Points().size() : static_cast<std::size_t>(FStock->data()->size()) - FBreaks.size();
 }
 
 QPointF TPlotSeries::Point(std::size_t index) const {
   if (FFast) return FFast->Points()[index];
-  const auto it = FStock->data()->at(static_cast<int>(index));
+  // The stock curve holds a gap point for each break before this point.
+  const std::size_t gaps = std::upper_bound(FBreaks.begin(), FBreaks.end(), index) - FBreaks.begin();
+  const auto it = FStock->data()->at(static_cast<int>(index + gaps));
   return QPointF(it->key, it->value);
 }
 
 bool TPlotSeries::KeyRange(QCPRange& range) const {
-  bool found = false;
-  range = FPlottable->getKeyRange(found);
-  return found;
+  const TCurveBounds bounds = ScaleBounds();
+  range = QCPRange(bounds.XMin, bounds.XMax);
+  return !bounds.Empty;
 }
 
 bool TPlotSeries::ValueRange(QCPRange& range) const {
-  bool found = false;
-  range = FPlottable->getValueRange(found);
-  return found;
+  const TCurveBounds bounds = ScaleBounds();
+  range = QCPRange(bounds.YMin, bounds.YMax);
+  return !bounds.Empty;
 }
 
 void TPlotSeries::Changed() { FChart.DataChanged(); }
@@ -137,6 +191,8 @@ TPlotChart::TPlotChart(QWidget* parent, TSeriesDrawing drawing) : QCustomPlot(pa
 
   // Automatic ranges follow the data at the drawing after it changed.
   connect(this, &QCustomPlot::beforeReplot, this, &TPlotChart::ApplyPendingRanges);
+  for (QCPAxis* axis : {xAxis, yAxis})
+    connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, &TPlotChart::ViewChanged);
 
   FRubberBand = new QRubberBand(QRubberBand::Rectangle, this);
 }
@@ -165,6 +221,20 @@ bool TPlotChart::LegendVisible() const { return legend->visible(); }
 void TPlotChart::SetLeftAxisAutomatic(bool automatic) {
   FLeftAutomatic = automatic;
   DataChanged();
+}
+
+void TPlotChart::PlotArea(int& width, int& height) const { EstimatedPlotArea(this->width(), this->height(), width, height); }
+
+TSampleView TPlotChart::CurrentView() const {
+  TSampleView view;
+  view.XMin = xAxis->range().lower;
+  view.XMax = xAxis->range().upper;
+  view.YMin = yAxis->range().lower;
+  view.YMax = yAxis->range().upper;
+  const QRect area = axisRect()->rect();
+  view.Width = std::max(1, area.width());
+  view.Height = std::max(1, area.height());
+  return view;
 }
 
 double TPlotChart::LeftAxisMinimum() const { return yAxis->range().lower; }
@@ -273,10 +343,19 @@ QPoint TPlotChart::PointPixel(int index, std::size_t point) const {
 }
 
 int TPlotChart::SeriesHitTest(int index, QPoint pos) const {
+  // Piece by piece, so no segment across a break is ever hit.
   const TPlotSeries& series = PlotSeries(index);
-  std::vector<QPoint> pixels(series.Count());
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = PointPixel(index, i);
-  return FastLineHitTest(pixels, pos);
+  std::vector<QPoint> pixels;
+  std::size_t start = 0;
+  for (std::size_t piece = 0; piece <= series.Breaks().size(); ++piece) {
+    const std::size_t end = piece < series.Breaks().size() ? series.Breaks()[piece] : series.Count();
+    pixels.clear();
+    for (std::size_t i = start; i < end; ++i) pixels.push_back(PointPixel(index, i));
+    const int hit = FastLineHitTest(pixels, pos);
+    if (hit != -1) return static_cast<int>(start) + hit;
+    start = end;
+  }
+  return -1;
 }
 
 void TPlotChart::RenderTo(QCPPainter& painter, const QSize& size) {
@@ -349,6 +428,11 @@ void TPlotChart::mouseReleaseEvent(QMouseEvent* event) {
     case TDragAction::None:
       break;
   }
+}
+
+void TPlotChart::resizeEvent(QResizeEvent* event) {
+  QCustomPlot::resizeEvent(event);
+  emit ViewChanged();
 }
 
 void TPlotChart::wheelEvent(QWheelEvent* event) {
