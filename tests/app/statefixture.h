@@ -22,6 +22,7 @@ struct TCurve {
   double LeftScaleMin = -10;
   double LeftScaleMax = 10;
   bool Degrees = false;
+  bool Adaptive = false;
 };
 
 // What the dialog's OK takes over, in its order.
@@ -37,6 +38,7 @@ inline void Define(TExpression& d, const TCurve& c) {
   d.LeftScaleMax = c.LeftScaleMax;
   d.NbrPoints = c.NbrPoints;
   d.Title = c.Title;
+  d.Adaptive = c.Adaptive;
 }
 
 class StateTest : public ::testing::Test {
