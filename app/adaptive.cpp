@@ -41,8 +41,8 @@ void EstimatedPlotArea(int chartWidth, int chartHeight, int& width, int& height)
   // The chart's margins are shares of its size (10% left and top, 3% right, 4%
   // bottom); the title, the tick labels and the axis lines take about this many
   // pixels more (measured on the window's chart).
-  constexpr int kLabelsLeft = 38;
-  constexpr int kTitleAndLabels = 50;
+  constexpr int kLabelsLeft = 49;
+  constexpr int kTitleAndLabels = 65;
   width = std::max(1, static_cast<int>(std::lround(chartWidth * 0.87)) - kLabelsLeft);
   height = std::max(1, static_cast<int>(std::lround(chartHeight * 0.86)) - kTitleAndLabels);
 }

@@ -237,6 +237,11 @@ TSampleView TPlotChart::CurrentView() const {
   return view;
 }
 
+void TPlotChart::SettleView() {
+  ApplyPendingRanges();
+  updateLayout();
+}
+
 double TPlotChart::LeftAxisMinimum() const { return yAxis->range().lower; }
 double TPlotChart::LeftAxisMaximum() const { return yAxis->range().upper; }
 

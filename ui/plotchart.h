@@ -104,6 +104,8 @@ class TPlotChart : public QCustomPlot, public TChart {
 
   // The axis ranges and the plot area as they are on screen now.
   TSampleView CurrentView() const;
+  // Pending automatic ranges applied and the layout brought up to the size.
+  void SettleView();
 
   void ZoomTo(const QRect& pixels);
   // The automatic ranges, or the fixed left-axis bounds the core set.
