@@ -53,6 +53,7 @@ void TMainState::ReadSeries(TExpression& definition) {
   definition.ParseConstants(definition.ConstantText);
   definition.ParseExpression(definition.ExpressionText);
   definition.Title = ini.ReadString(section, "Title", "");
+  definition.Adaptive = ini.ReadBool(section, "Adaptive", false);
   definition.Defined = !definition.ExpressionText.empty();
 }
 
@@ -83,6 +84,8 @@ void TMainState::WriteSeries(TExpression& definition) {
   ini.WriteInteger(section, "NbrPoints", definition.NbrPoints);
   ini.WriteBool(section, "AnglesInDegrees", definition.AnglesInDegrees);
   ini.WriteString(section, "Title", definition.Title);
+  // Only when on or already there, so the files of before keep their bytes.
+  if (definition.Adaptive || ini.ValueExists(section, "Adaptive")) ini.WriteBool(section, "Adaptive", definition.Adaptive);
 }
 
 bool TMainState::QuerySave() {
