@@ -31,8 +31,6 @@ inline constexpr const char* kTooManyPointsMessage = "Not enough memory to plot 
 // free physical pages.
 std::uint64_t SystemAvailableMemory();
 
-class TIniFile;
-
 class TMainState : public TComponent {
  public:
   TMainState(TComponent* owner, TChart& chart, TUserDialogs& dialogs);
@@ -54,10 +52,9 @@ class TMainState : public TComponent {
   // left axis, on the plot area of the chart.
   TSampleView ChartView() const;
 
+  // The chart file commands; the file's own format is app/chartfile.h.
   void LoadChart(const std::string& fileName);
   void SaveChart(const std::string& fileName);
-  void ReadSeries(TExpression& definition);   // from FIni, see chartfile.cpp
-  void WriteSeries(TExpression& definition);
   bool QuerySave();
 
   // File commands.
@@ -95,9 +92,8 @@ class TMainState : public TComponent {
   void UpdateCaption();
   void PlotAdaptive(TExpression& definition, TChartSeries& series);
   void FinishAdaptive();
-  TIniFile* FIni = nullptr;
   bool FLeftAutomatic = true;  // as the last plotted series set the left axis
   // A curve without a single defined value: its first error, raised once the
   // other series is drawn too.
-  std::exception_ptr FPendingError;  // the chart file while LoadChart or SaveChart runs
+  std::exception_ptr FPendingError;
 };

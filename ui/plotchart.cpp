@@ -39,59 +39,41 @@ QCPRange Drawable(QCPRange range) {
 
 // --- TPlotSeries
 
-TPlotSeries::TPlotSeries(TPlotChart& chart, TSeriesDrawing drawing, const QString& name,
-                         const QColor& color, int width)
-    : FChart(chart), FName(name) {
-  if (drawing == TSeriesDrawing::Fast) {
-    FFast = new TFastLinePlottable(chart.xAxis, chart.yAxis);
-    FPlottable = FFast;
-  } else {
-    FStock = new QCPCurve(chart.xAxis, chart.yAxis);
-    FStock->setScatterStyle(QCPScatterStyle::ssNone);
-    FPlottable = FStock;
-  }
+TPlotSeries::TPlotSeries(TPlotChart& chart, const QString& name, const QColor& color, int width)
+    : FChart(chart), FName(name), FPlottable(new TFastLinePlottable(chart.xAxis, chart.yAxis)) {
   FPlottable->setPen(QPen(color, width));
   FPlottable->setBrush(Qt::NoBrush);
   FPlottable->setAntialiased(false);  // fast lines: crisp and cheap
   FPlottable->setSelectable(QCP::stNone);
 }
 
-void TPlotSeries::ClearData() {
-  if (FFast) FFast->Clear();
-  else FStock->data()->clear();
-  FBreaks.clear();
-}
-
-void TPlotSeries::AddData(double x, double y) {
-  if (FFast) FFast->Add(x, y);
-  else FStock->addData(x, y);
-}
-
 void TPlotSeries::Clear() {
-  ClearData();
+  FPlottable->Clear();
   FScale.reset();
   Changed();
 }
 
-void TPlotSeries::Reserve(std::size_t count) {
-  if (FFast) FFast->Reserve(count);
-}
+void TPlotSeries::Reserve(std::size_t count) { FPlottable->Reserve(count); }
 
-std::size_t TPlotSeries::BytesPerPoint() const {
-  // QCustomPlot's container grows by doubling: up to twice its record.
-  return FFast ? sizeof(QPointF) : 2 * sizeof(QCPCurveData);
-}
+std::size_t TPlotSeries::BytesPerPoint() const { return sizeof(QPointF); }
 
 void TPlotSeries::AddXY(double x, double y) {
-  AddData(x, y);
+  FPlottable->Add(x, y);
   Changed();
 }
 
+void TPlotSeries::SetTitle(const std::string& title) {
+  FPlottable->setName(QString::fromStdString(title));
+  FChart.RebuildLegend();
+}
+
+void TPlotSeries::SetShowInLegend(bool show) {
+  FShowInLegend = show;
+  FChart.RebuildLegend();
+}
+
 void TPlotSeries::AddBreak() {
-  FBreaks.push_back(Count());
-  // The stock curve leaves a gap at a point without a value.
-  if (FFast) FFast->AddBreak();
-  else FStock->addData(qQNaN(), qQNaN());
+  FPlottable->AddBreak();
   Changed();
 }
 
@@ -115,42 +97,26 @@ TCurveBounds TPlotSeries::ScaleBounds() const {
 
 void TPlotSeries::ReplacePieces(const std::vector<TCurvePiece>& pieces) {
   // Not through Changed: the axes stay where the user put them.
-  ClearData();
+  FPlottable->Clear();
   std::size_t count = 0;
   for (const TCurvePiece& piece : pieces) count += piece.size();
-  Reserve(count);
+  FPlottable->Reserve(count);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) {
-      FBreaks.push_back(Count());
-      if (FFast) FFast->AddBreak();
-      else FStock->addData(qQNaN(), qQNaN());
-    }
-    for (const TCurvePoint& p : pieces[i]) AddData(p.X, p.Y);
+    if (i > 0) FPlottable->AddBreak();
+    for (const TCurvePoint& p : pieces[i]) FPlottable->Add(p.X, p.Y);
   }
   FChart.replot(QCustomPlot::rpQueuedReplot);
 }
 
-void TPlotSeries::SetTitle(const std::string& title) {
-  FPlottable->setName(QString::fromStdString(title));
-  FChart.RebuildLegend();
-}
+std::size_t TPlotSeries::Count() const { return FPlottable->Points().size(); }
 
-void TPlotSeries::SetShowInLegend(bool show) {
-  FShowInLegend = show;
-  FChart.RebuildLegend();
-}
+QPointF TPlotSeries::Point(std::size_t index) const { return FPlottable->Points()[index]; }
 
-std::size_t TPlotSeries::Count() const {
-  return FFast ? FFast->Points().size() : static_cast<std::size_t>(FStock->data()->size()) - FBreaks.size();
-}
+const std::vector<std::size_t>& TPlotSeries::Breaks() const { return FPlottable->Breaks(); }
 
-QPointF TPlotSeries::Point(std::size_t index) const {
-  if (FFast) return FFast->Points()[index];
-  // The stock curve holds a gap point for each break before this point.
-  const std::size_t gaps = std::upper_bound(FBreaks.begin(), FBreaks.end(), index) - FBreaks.begin();
-  const auto it = FStock->data()->at(static_cast<int>(index + gaps));
-  return QPointF(it->key, it->value);
-}
+QString TPlotSeries::Title() const { return FPlottable->name(); }
+
+QCPAbstractPlottable& TPlotSeries::Plottable() const { return *FPlottable; }
 
 bool TPlotSeries::KeyRange(QCPRange& range) const {
   const TCurveBounds bounds = ScaleBounds();
@@ -168,7 +134,7 @@ void TPlotSeries::Changed() { FChart.DataChanged(); }
 
 // --- TPlotChart
 
-TPlotChart::TPlotChart(QWidget* parent, TSeriesDrawing drawing) : QCustomPlot(parent) {
+TPlotChart::TPlotChart(QWidget* parent) : QCustomPlot(parent) {
   setObjectName(QStringLiteral("Chart1"));
   setBackground(Qt::white);
   setNoAntialiasingOnDrag(true);
@@ -185,8 +151,8 @@ TPlotChart::TPlotChart(QWidget* parent, TSeriesDrawing drawing) : QCustomPlot(pa
   legend->setVisible(false);
   axisRect()->insetLayout()->setInsetPlacement(0, QCPLayoutInset::ipFree);
 
-  FSeries.push_back(std::make_unique<TPlotSeries>(*this, drawing, QStringLiteral("Series1"), Qt::green, 3));
-  FSeries.push_back(std::make_unique<TPlotSeries>(*this, drawing, QStringLiteral("Series2"), Qt::red, 1));
+  FSeries.push_back(std::make_unique<TPlotSeries>(*this, QStringLiteral("Series1"), Qt::green, 3));
+  FSeries.push_back(std::make_unique<TPlotSeries>(*this, QStringLiteral("Series2"), Qt::red, 1));
   RebuildLegend();
 
   // Automatic ranges follow the data at the drawing after it changed.

@@ -19,14 +19,9 @@ class QRubberBand;
 class TFastLinePlottable;
 class TPlotChart;
 
-// Fast: our own reduced drawing. Stock: QCustomPlot's QCPCurve, kept for
-// comparing images and speed against ours.
-enum class TSeriesDrawing { Fast, Stock };
-
 class TPlotSeries : public TChartSeries {
  public:
-  TPlotSeries(TPlotChart& chart, TSeriesDrawing drawing, const QString& name, const QColor& color,
-              int width);
+  TPlotSeries(TPlotChart& chart, const QString& name, const QColor& color, int width);
 
   void Clear() override;
   void Reserve(std::size_t count) override;
@@ -40,29 +35,24 @@ class TPlotSeries : public TChartSeries {
   void ReplacePieces(const std::vector<TCurvePiece>& pieces) override;
 
   const QString& Name() const { return FName; }  // the component name, "Series1"
-  QString Title() const { return FPlottable->name(); }
+  QString Title() const;
   bool ShowInLegend() const { return FShowInLegend; }
   // The real points, numbered from 0 in the order added; breaks are not counted.
   std::size_t Count() const;
   QPointF Point(std::size_t index) const;
   // The index of the point after each break, in order.
-  const std::vector<std::size_t>& Breaks() const { return FBreaks; }
-  QCPAbstractPlottable& Plottable() const { return *FPlottable; }
+  const std::vector<std::size_t>& Breaks() const;
+  QCPAbstractPlottable& Plottable() const;
   bool KeyRange(QCPRange& range) const;
   bool ValueRange(QCPRange& range) const;
 
  private:
   void Changed();
-  void ClearData();
-  void AddData(double x, double y);
 
   TPlotChart& FChart;
   const QString FName;
-  TFastLinePlottable* FFast = nullptr;  // exactly one of the two, owned by the plot
-  QCPCurve* FStock = nullptr;
-  QCPAbstractPlottable* FPlottable = nullptr;
+  TFastLinePlottable* FPlottable = nullptr;  // owned by the plot
   bool FShowInLegend = true;
-  std::vector<std::size_t> FBreaks;
   std::optional<TCurveBounds> FScale;
 };
 
@@ -72,7 +62,7 @@ class TPlotChart : public QCustomPlot, public TChart {
  public:
   inline static const char* const kDesignTitle = "TChart";
 
-  explicit TPlotChart(QWidget* parent = nullptr, TSeriesDrawing drawing = TSeriesDrawing::Fast);
+  explicit TPlotChart(QWidget* parent = nullptr);
   ~TPlotChart() override;
 
   // The core's chart interface.

@@ -43,10 +43,10 @@ TEST(CliInspect, PrintsBothDefinitionsAfterAnalysis) {
   EXPECT_EQ(run.Out,
             "[Expression1]\nDefined=1\nInvalid=0\nExpressionText=y = k*x + a\nConstantText=k=1,5; a=2\n"
             "XText=T\nYText=A*T+B\nConstants=A:B=2;K:A=1.5\nMinV=-0.5\nMaxV=10\nAutoScale=1\n"
-            "LeftScaleMin=-10\nLeftScaleMax=10\nNbrPoints=3\nAnglesInDegrees=0\nTitle=Line\n"
+            "LeftScaleMin=-10\nLeftScaleMax=10\nNbrPoints=3\nAnglesInDegrees=0\nTitle=Line\nAdaptive=0\n"
             "[expression2]\nDefined=1\nInvalid=1\nExpressionText=x=t\nConstantText=\nXText=T\nYText=\n"
             "Constants=\nMinV=-10\nMaxV=10\nAutoScale=1\nLeftScaleMin=-10\nLeftScaleMax=10\nNbrPoints=100\n"
-            "AnglesInDegrees=1\nTitle=\n");
+            "AnglesInDegrees=1\nTitle=\nAdaptive=0\n");
   EXPECT_EQ(RunCli(dir, "inspect '" + dir.File("missing.grf") + "'").Status, 2);
   const TRun help = RunCli(dir, "inspect --help");
   EXPECT_EQ(help.Status, 0);
