@@ -15,9 +15,18 @@ TSampleRange GridForView(const TAdaptivePlot& plot, const TSampleView& view) {
   const double low = std::max(std::min(plot.MinV, plot.MaxV), view.XMin);
   const double high = std::min(std::max(plot.MinV, plot.MaxV), view.XMax);
   if (!(low <= high)) return {plot.MinV, plot.MaxV, 0};
-  const int count = low == high ? 1 : std::max(plot.NbrPoints, view.Width);
+  int count = low == high ? 1 : std::max(plot.NbrPoints, view.Width);
+  // One step more on each side where the range goes on: a domain edge or a
+  // jump just beyond the view's edge is found, and the line runs out of the view.
+  double first = low, last = high;
+  if (count > 1) {
+    const double step = (high - low) / (count - 1);
+    first = std::max(std::min(plot.MinV, plot.MaxV), low - step);
+    last = std::min(std::max(plot.MinV, plot.MaxV), high + step);
+    count += (first < low) + (last > high);
+  }
   // The grid keeps the curve's direction, so its points stay in the order of T.
-  return plot.MinV <= plot.MaxV ? TSampleRange{low, high, count} : TSampleRange{high, low, count};
+  return plot.MinV <= plot.MaxV ? TSampleRange{first, last, count} : TSampleRange{last, first, count};
 }
 
 void TMainState::PlotAdaptive(TExpression& definition, TChartSeries& series) {

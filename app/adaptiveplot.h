@@ -20,7 +20,8 @@ struct TAdaptivePlot {
 };
 
 // The first grid of a curve for a view: for an explicit curve laid over
-// [MinV, MaxV] within the visible x-range, NbrPoints values or one per pixel of
-// the plot's width, whichever is more (none when the two do not meet); for a
-// parametric curve its NbrPoints values over the whole range.
+// [MinV, MaxV] within the visible x-range and one step beyond it on each side,
+// NbrPoints values or one per pixel of the plot's width, whichever is more
+// (none when the two do not meet); for a parametric curve its NbrPoints values
+// over the whole range.
 TSampleRange GridForView(const TAdaptivePlot& plot, const TSampleView& view);

@@ -67,8 +67,9 @@ TEST_F(AdaptivePlotTest, ResamplingFollowsTheVisibleRange) {
   State.ResampleAdaptive(zoomed);
   const auto& points = Chart.Series1.Points;
   ASSERT_GE(points.size(), 700u);
-  EXPECT_EQ(points.front().X, 1 - half);
-  EXPECT_EQ(points.back().X, 1 + half);
+  EXPECT_LT(points.front().X, 1 - half) << "the line runs out of the view";
+  EXPECT_GT(points.back().X, 1 + half);
+  EXPECT_NEAR(points.front().X, 1 - half - 2 * half / 699, 1e-9 * half) << "one step beyond";
   const double perX = 700 / (2 * half);
   ForEachSegment(Chart.Series1, [&](const TChartPoint& a, const TChartPoint& b) {
     EXPECT_LE(std::hypot(b.X - a.X, b.Y - a.Y) * perX, kMaxSegmentPixels);
@@ -77,8 +78,7 @@ TEST_F(AdaptivePlotTest, ResamplingFollowsTheVisibleRange) {
 
   // Beyond MaxV nothing is computed; a view past the range holds no point.
   State.ResampleAdaptive({5, 40, -2, 2, 700, 700});
-  EXPECT_GE(Chart.Series1.Points.front().X, 5);
-  EXPECT_LE(Chart.Series1.Points.back().X, 10);
+  EXPECT_EQ(Chart.Series1.Points.back().X, 10);
   State.ResampleAdaptive({11, 40, -2, 2, 700, 700});
   EXPECT_TRUE(Chart.Series1.Points.empty());
 }
@@ -98,20 +98,20 @@ TEST(AdaptiveGrid, ExplicitGridsFollowTheViewParametricOnesKeepTheirRange) {
     const char* Why;
   } cases[] = {
       {-20, 20, 50, true, -10, 10, 100, "the whole range: NbrPoints when more than pixels"},
-      {0, 1, 600, true, 0, 1, 600, "one value per pixel when more"},
-      {5, 40, 600, true, 5, 10, 600, "never beyond MaxV"},
+      {0, 1, 600, true, -1.0 / 599, 1 + 1.0 / 599, 602, "one value per pixel, one step beyond each edge"},
+      {5, 40, 600, true, 5 - 5.0 / 599, 10, 601, "never beyond MaxV"},
       {0, 1, 600, false, -10, 10, 100, "parametric: the whole range"},
   };
   for (const auto& c : cases) {
     plot.Explicit = c.Explicit;
     const TSampleRange grid = GridForView(plot, {c.XMin, c.XMax, -1, 1, c.Width, 600});
-    EXPECT_EQ(grid.MinV, c.MinV) << c.Why;
-    EXPECT_EQ(grid.MaxV, c.MaxV) << c.Why;
+    EXPECT_DOUBLE_EQ(grid.MinV, c.MinV) << c.Why;
+    EXPECT_DOUBLE_EQ(grid.MaxV, c.MaxV) << c.Why;
     EXPECT_EQ(grid.Count, c.Count) << c.Why;
   }
   plot.Explicit = true;
   std::swap(plot.MinV, plot.MaxV);
   const TSampleRange falling = GridForView(plot, {0, 1, -1, 1, 600, 600});
-  EXPECT_EQ(falling.MinV, 1) << "a falling range keeps its direction";
-  EXPECT_EQ(falling.MaxV, 0);
+  EXPECT_DOUBLE_EQ(falling.MinV, 1 + 1.0 / 599) << "a falling range keeps its direction";
+  EXPECT_DOUBLE_EQ(falling.MaxV, -1.0 / 599);
 }

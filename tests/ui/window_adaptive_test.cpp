@@ -58,7 +58,8 @@ TEST_F(AdaptiveWindowTest, ZoomByAMillionStaysSmoothAndResamplesOncePerPass) {
   const TPlotSeries& series = Chart().PlotSeries(0);
   const int width = Chart().axisRect()->width();
   ASSERT_GE(series.Count(), static_cast<std::size_t>(width)) << "one value per pixel at least";
-  EXPECT_EQ(series.Point(0).x(), 1 - half) << "the grid is laid over the visible range";
+  const double step = 2 * half / (series.Count() - 3);
+  EXPECT_NEAR(series.Point(0).x(), 1 - half - step, step / 4) << "the grid is laid over the visible range";
   for (std::size_t i = 1; i < series.Count(); ++i) {
     const QPoint a = Chart().PointPixel(0, i - 1), b = Chart().PointPixel(0, i);
     ASSERT_LE((b - a).manhattanLength(), 3) << "a straight stretch shows at point " << i;
@@ -80,6 +81,34 @@ TEST_F(AdaptiveWindowTest, NoLineAndNoHitAcrossAPole) {
   // Where a line joining the sides would run, half way up the chart.
   const QPoint middle(Chart().PointPixel(0, after).x(), Chart().axisRect()->center().y());
   EXPECT_EQ(Chart().SeriesHitTest(0, middle), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdaptiveWindowTest, TheDialogsBoxMakesTheCurveAdaptive) {
+  TSeriesFields ln;
+  ln.Expression = QStringLiteral("ln(x)");
+  ln.MinV = QStringLiteral("-2");
+  ln.MaxV = QStringLiteral("5");
+  ln.NbrPoints = QStringLiteral("100");
+  ln.Adaptive = true;
+  DefineSeries("ExpressionSet11", ln);
+  QApplication::processEvents();
+  EXPECT_TRUE(Modal.Seen.size() == 1 && Modal.Done()) << "the dialog only, no error box";
+  EXPECT_TRUE(State().Definition1->Adaptive);
+  const TPlotSeries& series = Chart().PlotSeries(0);
+  ASSERT_GT(series.Count(), 100u);
+  // The axes show the first grid's values, from x = 0.05; the curve runs out of
+  // the view's bottom there.
+  EXPECT_GT(series.Point(0).x(), 0);
+  EXPECT_LT(series.Point(0).y(), Chart().yAxis->range().lower);
+  // With the domain's edge in view, the curve reaches it.
+  Chart().xAxis->setRange(-1, 5);
+  QApplication::processEvents();
+  EXPECT_GT(series.Point(0).x(), 0);
+  EXPECT_LT(series.Point(0).x(), 1e-11);
 }
 
 }  // namespace
