@@ -200,11 +200,12 @@ class TRefiner {
   double PixelX(int i) const { return (FNodes[i].X - FXMin) * FXScale; }
   double PixelY(int i) const { return (FNodes[i].Y - FYMin) * FYScale; }
 
-  bool Touches(int left) const {
+  // Whether the segment's chord comes within margin pixels of the view.
+  bool Touches(int left, double margin) const {
     const int right = FNodes[left].Next;
     const double x0 = PixelX(left), x1 = PixelX(right), y0 = PixelY(left), y1 = PixelY(right);
-    if (std::max(x0, x1) < -kViewMargin || std::min(x0, x1) > FWidth + kViewMargin) return false;
-    return !(std::max(y0, y1) < -kViewMargin || std::min(y0, y1) > FHeight + kViewMargin);
+    if (std::max(x0, x1) < -margin || std::min(x0, x1) > FWidth + margin) return false;
+    return !(std::max(y0, y1) < -margin || std::min(y0, y1) > FHeight + margin);
   }
 
   double Length(int left) const {
@@ -228,12 +229,18 @@ class TRefiner {
   TNeed Need(int left) const {
     const int right = FNodes[left].Next;
     if (right < 0 || !FNodes[left].Defined || !FNodes[right].Defined || FNodes[left].BreakAfter) return TNeed::None;
-    if (!Touches(left)) return TNeed::None;
     const double length = Length(left);
     if (!(length >= kMinSegmentPixels)) return TNeed::None;
+    // The chord is not enough: an arc strays from it by up to about half its
+    // length (the circle's between two grid values, seen zoomed in on the arc),
+    // so a segment that near the view may still cross it.
+    if (!Touches(left, std::max(kViewMargin, 0.5 * length))) return TNeed::None;
     const bool wanted = length > kMaxSegmentPixels || Turn(left) > kMaxTurnDegrees || Turn(right) > kMaxTurnDegrees;
     if (!wanted) return TNeed::None;
-    if (TooClose(left)) return length > kMaxSegmentPixels ? TNeed::Jump : TNeed::None;
+    // A jump only where the line would show: off the view a pole's side may
+    // still be long at the limit of T.
+    if (TooClose(left))
+      return length > kMaxSegmentPixels && Touches(left, kViewMargin) ? TNeed::Jump : TNeed::None;
     return TNeed::Split;
   }
 

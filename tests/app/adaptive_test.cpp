@@ -177,14 +177,15 @@ TEST(AdaptiveSampling, ParametricCircleIsSmoothOnScreen) {
 }
 
 TEST(AdaptiveSampling, OnlyWhatTouchesTheViewIsRefined) {
-  // x^2 over -10..10 seen through x in 0..1: beyond the grid segments that
-  // reach into the view only grid values.
+  // x^2 over -10..10 seen through x in 0..1: segments farther from the view
+  // than half their length are left as they are, so beyond x = -2 and x = 2
+  // only grid values.
   const TSampleView view{0, 1, 0, 1, 500, 500};
   const TSampling s = Sample("T", "T^2", -10, 10, 21, &view);
   std::size_t inView = 0;
   for (const TCurvePiece& piece : s.Curve.Pieces)
     for (const TCurvePoint& p : piece) {
-      if (p.X < -1 || p.X > 2) {
+      if (p.X < -2 || p.X > 2) {
         EXPECT_EQ(p.T, std::round(p.T)) << "a grid value, T=" << p.T;
       }
       if (p.X >= 0 && p.X <= 1) ++inView;
@@ -216,4 +217,22 @@ TEST(AdaptiveSampling, NothingDefinedKeepsTheFirstError) {
   const TSampling mod = Sample("T", "TMOD0", 1, 3, 5);
   EXPECT_TRUE(mod.Curve.Pieces.empty());
   EXPECT_TRUE(mod.Curve.FirstError);
+}
+
+TEST(AdaptiveSampling, ParametricArcIsFoundZoomedInFarFromItsChord) {
+  // A million times into the top of the circle, between two of its 20 grid
+  // values: the chord between them (and its bounding box) lies far below, the
+  // arc runs through the view.
+  const double t = kPi / 2, half = 1e-6;
+  const TSampleView view{std::cos(t) - half, std::cos(t) + half, std::sin(t) - half, std::sin(t) + half, 600, 600};
+  const TSampling s = Sample("COS(T)", "SIN(T)", 0, 2 * kPi, 20, &view);
+  const double scale = PixelsPerX(view);
+  std::size_t inView = 0;
+  ForEachSegment(s.Curve, [&](const TCurvePoint& a, const TCurvePoint& b) {
+    if (std::fabs(a.X - std::cos(t)) > half || std::fabs(a.Y - std::sin(t)) > half) return;
+    ++inView;
+    EXPECT_LE(std::hypot(b.X - a.X, b.Y - a.Y) * scale, kMaxSegmentPixels);
+  });
+  EXPECT_GT(inView, 300u) << "the arc crosses the view's 600 pixels";
+  EXPECT_LT(s.Curve.PointCount(), 2000u) << "only what is near the view is refined";
 }
