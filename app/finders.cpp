@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/adaptiveplot.h"
 #include "app/expression.h"
 #include "app/mainstate.h"
 #include "engine/errors.h"
@@ -441,10 +442,6 @@ std::vector<TFinderResult> SegmentIntersections(TCurveFunction& curve1, const TC
   return results;
 }
 
-bool Plotted(const TExpression& definition) {
-  return definition.Defined && !definition.Invalid && !definition.ExpressionText.empty();
-}
-
 }  // namespace
 
 // --- TCurveFunction
@@ -481,28 +478,22 @@ bool TCurveFunction::EvaluateY(Extended t, Extended& y) {
   return std::isfinite(y);
 }
 
-double GridT(const TExpression& definition, int k) {
-  const double minV = definition.MinV, maxV = definition.MaxV, range = maxV - minV;
-  const bool wide = !std::isfinite(range);
-  const int last = definition.NbrPoints - 1;
-  const double share = wide ? static_cast<double>(k) / last : 0;
-  return k == 0      ? minV
-         : k == last ? maxV
-         : wide      ? minV * (1 - share) + maxV * share
-                     : minV + (k * range) / last;
+TCurvePieces SampleCurve(const TExpression& definition, TCurveFunction& curve) {
+  TCurveEvaluator evaluator = curve.Evaluator();
+  return SampleGrid(evaluator, {definition.MinV, definition.MaxV, definition.NbrPoints}).Pieces;
 }
 
-TCurvePieces SampleCurve(const TExpression& definition, TCurveFunction& curve) {
-  TCurvePieces pieces(1);
-  for (int k = 0; k < definition.NbrPoints; ++k) {
-    const double t = GridT(definition, k);
-    Extended x, y;
-    const bool drawable = curve.Evaluate(t, x, y) && std::fabs(x) <= DBL_MAX && std::fabs(y) <= DBL_MAX;
-    if (drawable) pieces.back().push_back({t, static_cast<double>(x), static_cast<double>(y)});
-    else if (!pieces.back().empty()) pieces.emplace_back();
-  }
-  if (pieces.back().empty()) pieces.pop_back();
-  return pieces;
+TCurvePieces SampleAsDrawn(const TMainState& state, int index, TCurveFunction& curve) {
+  const TExpression* definition = index == 0 ? state.Definition1.get() : state.Definition2.get();
+  if (!definition || !Plotted(*definition)) return {};
+  const std::optional<TAdaptivePlot>& plot = state.AdaptivePlots[index];
+  if (!plot || !plot->SampledFor) return SampleCurve(*definition, curve);
+  TCurveEvaluator evaluator = curve.Evaluator();
+  return SampleAdaptive(evaluator, GridForView(*plot, *plot->SampledFor), *plot->SampledFor).Pieces;
+}
+
+bool Plotted(const TExpression& definition) {
+  return definition.Defined && !definition.Invalid && !definition.ExpressionText.empty();
 }
 
 const char* FindKindName(TFindKind kind) {
@@ -585,7 +576,7 @@ std::vector<TFinderResult> AnalyzeCurves(const TMainState& state, const std::opt
   for (int n = 0; n < 2; ++n) {
     if (!definitions[n] || !Plotted(*definitions[n])) continue;
     curves[n] = std::make_unique<TCurveFunction>(*definitions[n]);
-    pieces[n] = SampleCurve(*definitions[n], *curves[n]);
+    pieces[n] = SampleAsDrawn(state, n, *curves[n]);
     std::vector<TFinderResult> found = FindRoots(*curves[n], pieces[n], n + 1);
     std::vector<TFinderResult> extrema = FindExtrema(*curves[n], pieces[n], n + 1);
     found.insert(found.end(), extrema.begin(), extrema.end());

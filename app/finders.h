@@ -6,20 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/adaptive.h"
 #include "engine/extended.h"
 
 class TExParser;
 class TExpression;
 class TMainState;
 
-// One drawn point: its parameter and its coordinates.
-struct TCurvePoint {
-  double T = 0;
-  double X = 0;
-  double Y = 0;
-};
-// The points between two breaks, in the order of T.
-using TCurvePiece = std::vector<TCurvePoint>;
+// The points of one curve as drawn, piece by piece (app/adaptive.h).
 using TCurvePieces = std::vector<TCurvePiece>;
 
 // One curve, evaluated at any T in Extended on parsers of its own (the
@@ -35,6 +29,8 @@ class TCurveFunction {
   // False where the engine raises (a pole, outside the domain).
   bool Evaluate(Extended t, Extended& x, Extended& y);
   bool EvaluateY(Extended t, Extended& y);
+  // The adaptive sampler's view of the same parsers.
+  TCurveEvaluator Evaluator() { return TCurveEvaluator(*FX, *FY); }
 
  private:
   std::unique_ptr<TExParser> FX;
@@ -42,10 +38,15 @@ class TCurveFunction {
   bool FExplicit = false;
 };
 
-// T of point k of the definition's fixed grid, as the plotting samples it.
-double GridT(const TExpression& definition, int k);
-// The definition's fixed grid of T; a point the engine refuses ends a piece.
+// The definition's fixed grid of T, as the plotting samples it; a point the
+// engine refuses ends a piece.
 TCurvePieces SampleCurve(const TExpression& definition, TCurveFunction& curve);
+// Series index (0 or 1) as the chart drew it last: an adaptive curve refined
+// for the view it was sampled for, any other on its fixed grid. Empty when the
+// series is not plotted.
+TCurvePieces SampleAsDrawn(const TMainState& state, int index, TCurveFunction& curve);
+// Whether the definition takes part in plotting.
+bool Plotted(const TExpression& definition);
 
 enum class TFindKind { Root, Zero, Minimum, Maximum, Intersection };
 const char* FindKindName(TFindKind kind);

@@ -22,8 +22,12 @@ void TMainState::RecomputeChart() {
   Chart.Series(0).Clear();
   Chart.Series(1).Clear();
   Chart.ClearTitle();
+  AdaptivePlots[0].reset();
+  AdaptivePlots[1].reset();
+  FPendingError = nullptr;
   PlotSeries(*Definition1, Chart.Series(0));
   PlotSeries(*Definition2, Chart.Series(1));
+  FinishAdaptive();
 }
 
 // The parser's value in the 64-bit coordinate; one beyond its range overflows
@@ -61,7 +65,9 @@ void TMainState::PlotSeries(TExpression& definition, TChartSeries& series) {
     Chart.SetLeftAxisAutomatic(false);
     Chart.SetLeftAxisMinMax(definition.LeftScaleMin, definition.LeftScaleMax);
   }
+  FLeftAutomatic = definition.AutoScale;
   definition.TransferConstants(*XParser, *YParser);
+  if (definition.Adaptive) return PlotAdaptive(definition, series);
 
   const int count = definition.NbrPoints;
   if (count <= 0) return;
@@ -97,6 +103,7 @@ void TMainState::RecomputeSeries(int index) {
     TExpression& definition = n == 0 ? *Definition1 : *Definition2;
     if (n == index) {
       Chart.Series(n).Clear();
+      AdaptivePlots[n].reset();
       PlotSeries(definition, Chart.Series(n));
       continue;
     }
@@ -104,10 +111,14 @@ void TMainState::RecomputeSeries(int index) {
     Chart.AddTitleLine(kPlotOfLine + definition.ExpressionText);
     if (!definition.ConstantText.empty()) Chart.AddTitleLine(kConstantsLine + definition.ConstantText);
     // Series 2's scaling is the one that remains.
+    if (n == 1) FLeftAutomatic = definition.AutoScale;
     if (n == 1 && definition.AutoScale) Chart.SetLeftAxisAutomatic(true);
     if (n == 1 && !definition.AutoScale) {
       Chart.SetLeftAxisAutomatic(false);
       Chart.SetLeftAxisMinMax(definition.LeftScaleMin, definition.LeftScaleMax);
     }
   }
+  // An adaptive curve refined for the view both make; a curve without a
+  // defined value shows nothing until the release recomputes the chart.
+  if (AdaptivePlots[index]) ResampleAdaptive(ChartView());
 }

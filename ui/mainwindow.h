@@ -24,6 +24,7 @@ class TFuncNotesDlg;
 class TMainState;
 class TNavNotesDlg;
 class TPlotChart;
+class TResampler;
 
 // The title of message and error boxes.
 inline constexpr const char* kApplicationTitle = "Zephal";
@@ -55,6 +56,7 @@ class TForm1 : public QMainWindow, public TUserDialogs {
   bool Initialized() const { return FInitialized; }
 
   TMainState& State() { return *FState; }
+  TResampler& Resampler() { return *FResampler; }
   QPrinter& Printer() { return *FPrinter; }
 
   TPlotChart* Chart1 = nullptr;
@@ -129,6 +131,8 @@ class TForm1 : public QMainWindow, public TUserDialogs {
   QAction* FTraceAction = nullptr;
   QAction* FEqualScalesAction = nullptr;
   QMenu* FViewMenu = nullptr;
-  bool FLiveChange = false;   // a constant being dragged: the finders wait for the release
+  // A constant being dragged or the view resampled: the finder table waits for a Find.
+  bool FFindersWait = false;
   bool FAfterCommand = false;
+  TResampler* FResampler = nullptr;
 };

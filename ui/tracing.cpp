@@ -13,14 +13,27 @@ QString TraceText(const QString& seriesName, double t, double x, double y) {
            QString::fromStdString(FormatPointValue(y)));
 }
 
-TTracer::TTracer(TPlotChart& chart, TTOf tOf, TReport report)
-    : QObject(&chart), FChart(chart), FTOf(std::move(tOf)), FReport(std::move(report)) {}
+TTracer::TTracer(TPlotChart& chart, TTsOf tsOf, TReport report)
+    : QObject(&chart), FChart(chart), FTsOf(std::move(tsOf)), FReport(std::move(report)) {}
 
 TTracer::~TTracer() = default;
 
 int TTracer::Count(int series) const { return static_cast<int>(FChart.PlotSeries(series).Count()); }
 
+void TTracer::ReadTs() {
+  for (int series : {0, 1}) FTs[series] = FTsOf(series);
+}
+
+double TTracer::TOf(int series, int point) const {
+  const std::vector<double>& ts = FTs[series];
+  // Points the sampling did not account for: X stands in for T, as it is for explicit curves.
+  if (ts.size() != static_cast<std::size_t>(Count(series)))
+    return FChart.PlotSeries(series).Point(static_cast<std::size_t>(point)).x();
+  return ts[static_cast<std::size_t>(point)];
+}
+
 bool TTracer::Start() {
+  ReadTs();
   FSeries = Count(0) > 0 ? 0 : 1;
   if (Count(FSeries) == 0) return false;
   // The first point the view shows, so the marker appears where the user looks.
@@ -76,6 +89,7 @@ void TTracer::SwitchSeries() {
 
 void TTracer::PointsChanged() {
   if (!FActive) return;
+  ReadTs();
   if (Count(FSeries) == 0) {
     if (Count(1 - FSeries) == 0) return Stop();
     FSeries = 1 - FSeries;
@@ -88,7 +102,7 @@ int TTracer::NearestT(int series, double t) const {
   int best = 0;
   double distance = INFINITY;
   for (int i = 0; i < Count(series); ++i) {
-    const double d = std::fabs(FTOf(series, i) - t);
+    const double d = std::fabs(TOf(series, i) - t);
     if (d < distance) {
       distance = d;
       best = i;
@@ -100,7 +114,7 @@ int TTracer::NearestT(int series, double t) const {
 void TTracer::Place() {
   const TPlotSeries& series = FChart.PlotSeries(FSeries);
   const QPointF p = series.Point(static_cast<std::size_t>(FPoint));
-  FT = FTOf(FSeries, FPoint);
+  FT = TOf(FSeries, FPoint);
   FMarker->position->setCoords(p.x(), p.y());
   // The view follows a marker that leaves it, centred on it again.
   QCPAxis& x = *FChart.xAxis;

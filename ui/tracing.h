@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QCPItemTracer;
 class TPlotChart;
@@ -13,10 +14,11 @@ class TTracer : public QObject {
   Q_OBJECT
 
  public:
-  // tOf gives T of a drawn point; report shows a line in the status bar.
-  using TTOf = std::function<double(int series, int point)>;
+  // tsOf gives T of each drawn point of a series, in the order drawn;
+  // report shows a line in the status bar.
+  using TTsOf = std::function<std::vector<double>(int series)>;
   using TReport = std::function<void(const QString&)>;
-  TTracer(TPlotChart& chart, TTOf tOf, TReport report);
+  TTracer(TPlotChart& chart, TTsOf tsOf, TReport report);
   ~TTracer() override;
 
   // On series 1 when it has points, else series 2; false when neither has.
@@ -42,11 +44,14 @@ class TTracer : public QObject {
 
  private:
   int Count(int series) const;
+  double TOf(int series, int point) const;
+  void ReadTs();
   int NearestT(int series, double t) const;
   void Place();
 
   TPlotChart& FChart;
-  TTOf FTOf;
+  TTsOf FTsOf;
+  std::vector<double> FTs[2];
   TReport FReport;
   QCPItemTracer* FMarker = nullptr;
   bool FActive = false;

@@ -43,9 +43,19 @@ void TForm1::CreateViewMenu() {
 void TForm1::CreateViews() {
   Tracer = new TTracer(
       *Chart1,
-      [this](int series, int point) {
+      [this](int series) {
+        // The drawn points' T, from the same sampling that drew them.
+        std::vector<double> ts;
         const TExpression* d = series == 0 ? FState->Definition1.get() : FState->Definition2.get();
-        return d ? GridT(*d, point) : 0.0;
+        if (!d || !Plotted(*d)) return ts;
+        try {
+          TCurveFunction curve(*d);
+          for (const TCurvePiece& piece : SampleAsDrawn(*FState, series, curve))
+            for (const TCurvePoint& p : piece) ts.push_back(p.T);
+        } catch (const std::exception&) {
+          ts.clear();  // the chart's own recompute reports the error
+        }
+        return ts;
       },
       [this](const QString& text) { statusBar()->showMessage(text); });
   connect(Tracer, &TTracer::Stopped, this, [this] {
@@ -84,9 +94,9 @@ void TForm1::CreateViews() {
   ConstantsPanel = new TConstantsPanel(
       *FState,
       [this](const std::function<void()>& change) {
-        FLiveChange = true;
+        FFindersWait = true;
         RunCommand(change);
-        FLiveChange = false;
+        FFindersWait = false;
       },
       this);
   addDockWidget(Qt::RightDockWidgetArea, ConstantsPanel);
@@ -121,6 +131,6 @@ void TForm1::AfterCommand() {
   FAfterCommand = true;
   Tracer->PointsChanged();
   ConstantsPanel->Refresh();
-  if (!FLiveChange && FinderPanel->isVisible()) FinderPanel->Run();
+  if (!FFindersWait && FinderPanel->isVisible()) FinderPanel->Run();
   FAfterCommand = false;
 }

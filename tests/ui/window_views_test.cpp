@@ -218,6 +218,21 @@ TEST_F(ViewsTest, DraggingAConstantRedrawsItsCurveAndWritesItsText) {
   EXPECT_EQ(State().Definition1->ConstantText, "k = 3 ;a=-1");
   EXPECT_NE(Chart().PlotSeries(1).Point(0).y(), random) << "the release recomputes the chart";
 
+  // An adaptive curve follows a drag too, refined as the chart draws it.
+  DefineSeries("ExpressionSet11", TSeriesFields{.Expression = "y = k*x + a", .MinV = "0", .MaxV = "10",
+                                                .NbrPoints = "11", .Constants = "k = 3 ;a=-1", .Adaptive = true});
+  slider = Form().findChild<QSlider*>(QStringLiteral("Slider1K"));
+  ASSERT_NE(slider, nullptr);
+  slider->setSliderDown(true);
+  slider->setValue(0);
+  Settle();
+  const TPlotSeries& adaptive = Chart().PlotSeries(0);
+  ASSERT_GT(adaptive.Count(), 11u) << "refined beyond its first grid";
+  EXPECT_DOUBLE_EQ(adaptive.Point(adaptive.Count() - 1).y(), -1) << "k = 0";
+  slider->setValue(750);  // the row keeps its range: the constants did not change
+  slider->setSliderDown(false);
+  Settle();
+
   // A typed value and a typed range; the saved file reads back the same curve.
   QLineEdit* value = Form().findChild<QLineEdit*>(QStringLiteral("ValueEdt2C"));
   value->setText(QStringLiteral("0,125"));
@@ -235,6 +250,6 @@ TEST_F(ViewsTest, DraggingAConstantRedrawsItsCurveAndWritesItsText) {
   State().SaveChart(Path("dragged.grf").toStdString());
   State().LoadChart(Path("dragged.grf").toStdString());
   Settle();
-  EXPECT_DOUBLE_EQ(Chart().PlotSeries(0).Point(10).y(), 29);
+  EXPECT_DOUBLE_EQ(adaptive.Point(adaptive.Count() - 1).y(), 29);
   EXPECT_EQ(State().Definition1->ConstantText, "k = 3 ;a=-1");
 }
