@@ -1,8 +1,6 @@
 // zephal-cli analyze: the roots, extrema and intersections of a chart file's
 // curves, as CSV that reads back as the same Extended values.
-#include <algorithm>
 #include <clocale>
-#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -15,6 +13,7 @@
 namespace {
 
 constexpr int kMaxSide = 20000;
+constexpr int kDefaultSide = 800;
 
 const char* const kAnalyzeHelp =
     "usage: zephal-cli analyze [--range all|view] [--size WxH] [--decimal-separator C] FILE.grf\n"
@@ -28,7 +27,8 @@ const char* const kAnalyzeHelp =
     "\n"
     "  --range all|view       the curves' whole ranges (default), or only what the\n"
     "                         chart shows, as render draws it at --size\n"
-    "  --size WxH             the chart's size in pixels (default 800x800)\n"
+    "  --size WxH             the chart's size in pixels (default 800x800): the\n"
+    "                         view, and the points of adaptive curves\n"
     "  --decimal-separator C  the separator of the file's numbers (default: the locale's)\n"
     "\n"
     "Exit status: 0; 1 after an error that ended the computation; 2 for a usage\n"
@@ -46,32 +46,11 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
 }
 
-// An empty or degenerate range is widened as the chart widens it to draw.
-void Drawable(double& lower, double& upper) {
-  if (upper > lower) return;
-  const double half = std::max(1.0, std::fabs(lower) * 0.1);
-  lower -= half;
-  upper += half;
-}
-
-// The view the chart shows after drawing: the points' X range, and the left
-// axis' bounds in force.
-std::optional<TChartView> DrawnView(const TMemoryChart& chart) {
-  bool any = false;
-  TChartView view;
-  for (const TMemorySeries* series : {&chart.Series1, &chart.Series2}) {
-    for (const TChartPoint& p : series->Points) {
-      view.XMin = any ? std::min(view.XMin, p.X) : p.X;
-      view.XMax = any ? std::max(view.XMax, p.X) : p.X;
-      any = true;
-    }
-  }
-  if (!any) return std::nullopt;
-  Drawable(view.XMin, view.XMax);
-  view.YMin = chart.LeftAxisMinimum();
-  view.YMax = chart.LeftAxisMaximum();
-  Drawable(view.YMin, view.YMax);
-  return view;
+// The view the chart shows after drawing at its size: the series' scale ranges
+// and the left axis in force, as render draws it.
+TChartView DrawnView(const TMainState& state) {
+  const TSampleView view = state.ChartView();
+  return TChartView{view.XMin, view.XMax, view.YMin, view.YMax};
 }
 
 int RunAnalyze(const std::vector<std::string>& args) {
@@ -80,7 +59,7 @@ int RunAnalyze(const std::vector<std::string>& args) {
   std::setlocale(LC_ALL, "C");
   std::string fileName;
   bool inView = false;
-  int width = 800, height = 800;
+  int width = kDefaultSide, height = kDefaultSide;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
@@ -110,13 +89,15 @@ int RunAnalyze(const std::vector<std::string>& args) {
   FormatSettings().DecimalSeparator = separator;
 
   TCliChart run;
+  run.Chart.ChartWidth = width;
+  run.Chart.ChartHeight = height;
   std::string error;
   if (!run.Load(fileName, error)) return 2;
   std::vector<TFinderResult> results;
   try {
     std::optional<TChartView> view;
-    if (inView) view = DrawnView(run.Chart);
-    if (!inView || view) results = AnalyzeCurves(run.State, view);
+    if (inView) view = DrawnView(run.State);
+    results = AnalyzeCurves(run.State, view);
   } catch (const Exception& e) {
     if (error.empty()) error = e.Message;
   }

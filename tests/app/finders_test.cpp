@@ -262,3 +262,26 @@ TEST(FindersTest, TextReadsBackAsTheSameExtended) {
   }
   EXPECT_EQ(ExtendedText(0.5L), "0.5");
 }
+
+TEST(FindersTest, AdaptiveCurvesAsDrawn) {
+  TMemoryChart chart;
+  TScriptedDialogs dialogs;
+  TMainState state(nullptr, chart, dialogs);
+  state.InitializeParts();
+  // Refined near its poles, broken there: still only tan's zeros, each to the last bits.
+  Define(*state.Definition1, {.Definition = "tan(x)", .MinV = -4, .MaxV = 4, .NbrPoints = 20, .Adaptive = true});
+  Define(*state.Definition2, {.Definition = "x/4", .MinV = -4, .MaxV = 4, .NbrPoints = 5, .Adaptive = true});
+  state.RecomputeChart();
+  ASSERT_FALSE(chart.Series1.Breaks.empty()) << "the poles break the drawn curve";
+  TCurveFunction tan(*state.Definition1);
+  const TCurvePieces drawn = SampleAsDrawn(state, 0, tan);
+  std::size_t points = 0;
+  for (const TCurvePiece& piece : drawn) points += piece.size();
+  EXPECT_EQ(points, chart.Series1.Points.size()) << "the same points as the chart's";
+
+  std::vector<TFinderResult> roots;
+  for (const TFinderResult& r : AnalyzeCurves(state, std::nullopt))
+    if (r.Series == 1 && r.Kind == TFindKind::Root) roots.push_back(r);
+  ASSERT_EQ(roots.size(), 3u);
+  EXPECT_LE(UlpDistance(roots[2].T, Reference(Pi)), 2);
+}
