@@ -11,6 +11,8 @@
 ZEPHAL_EXCEPTION_CLASS(EIniFileException, Exception);
 
 inline constexpr const char* kUnableToWriteMessage = "Unable to write to %s";
+// A file that exists but cannot be read: no read right, a folder, a device.
+inline constexpr const char* kUnableToReadMessage = "Unable to read %s";
 // Longest value a read returns, as the system's INI access gives it.
 inline constexpr std::size_t kIniValueMaxLength = 2047;
 

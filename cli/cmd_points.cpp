@@ -17,18 +17,18 @@ const char* const kPointsHelp =
     "automatic' or 'left axis: MIN to MAX', 'series N: TITLE' per series in the\n"
     "legend, then the CSV header series,x,y and one row per point in the order added.\n"
     "\n"
-    "  --decimal-separator C  the separator of the file's numbers (default: the locale's)\n"
+    "  --decimal-separator C  the separator of the file's numbers (default: the locale's);\n"
+    "                         one character, not a digit, a sign, a blank or E\n"
     "\n"
     "Messages the window would show go to standard error as 'zephal: MESSAGE'; an\n"
-    "error that ends the computation follows the points made so far as 'error: MESSAGE'.\n"
-    "Exit status: 0; 1 after such an error; 2 for a file that cannot be read.\n";
+    "error that ends the computation follows the points made so far as 'error: MESSAGE'.\n";
 
 int RunPoints(const std::vector<std::string>& args) {
   std::string fileName;
   if (const int status = ParseChartArgs(args, kPointsHelp, fileName); status >= 0) return status;
   TCliChart run;
   std::string error;
-  if (!run.Load(fileName, error)) return 2;
+  if (!run.Load(fileName, error)) return kExitUnreadable;
 
   const TMemoryChart& chart = run.Chart;
   for (const std::string& line : chart.TitleLines) std::printf("title: %s\n", OneLine(line).c_str());

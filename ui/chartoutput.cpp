@@ -47,15 +47,44 @@ void DrawScaled(TPlotChart& chart, QCPPainter& painter, const QRectF& target, co
   chart.RenderTo(painter, chartSize);
 }
 
+// Passes every byte on to the file, or fails: the file engine reports a write
+// cut short by a full disk as a success of fewer bytes, and Qt's text streams
+// and writers drop the rest of such a write without a word.
+class TWholeWrites : public QIODevice {
+ public:
+  explicit TWholeWrites(QIODevice& file) : FFile(file) { open(QIODevice::WriteOnly); }
+  bool Failed = false;
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 length) override {
+    for (qint64 done = 0; done < length;) {
+      const qint64 n = FFile.write(data + done, length - done);
+      if (n <= 0) {
+        Failed = true;
+        return -1;
+      }
+      done += n;
+    }
+    return length;
+  }
+
+ private:
+  QIODevice& FFile;
+};
+
 // Runs write on a temporary file beside fileName and renames it into place
 // when write succeeded and every byte reached the disk. QPainter::end() and the
-// image writers report no error of the device: only commit() tells.
-void WriteThroughSaveFile(const QString& fileName, const std::function<bool(QSaveFile&)>& write) {
+// image writers report no error of the device: only our own checks tell.
+void WriteThroughSaveFile(const QString& fileName, const std::function<bool(QIODevice&)>& write) {
   QSaveFile file(fileName);
   // A writable file in a folder that takes no new file can only be written in place.
   file.setDirectWriteFallback(true);
   if (!file.open(QIODevice::WriteOnly)) Raise(kCannotCreateFileMessage, fileName);
-  if (!write(file)) {
+  TWholeWrites device(file);
+  const bool drawn = write(device);
+  // The last bytes wait in the file's buffer; commit() would not see them fail.
+  if (!drawn || device.Failed || !file.flush() || file.error() != QFileDevice::NoError) {
     file.cancelWriting();
     file.commit();
     Raise(kCannotWriteFileMessage, fileName);
@@ -105,15 +134,15 @@ void WriteChartPicture(TPlotChart& chart, const QString& fileName, const QString
   if (!IsChartPictureFormat(f)) Raise(kUnknownImageTypeMessage, f);
   if (f == QLatin1String("pdf")) {
     // A PDF page of size points at 96 dpi: one point per pixel of the picture.
-    return WriteThroughSaveFile(fileName, [&](QSaveFile& file) {
+    return WriteThroughSaveFile(fileName, [&](QIODevice& file) {
       return DrawPdf(chart, file, PictureLayout(size), 96, size);
     });
   }
   if (f == QLatin1String("svg"))
-    return WriteThroughSaveFile(fileName, [&](QSaveFile& file) { return DrawSvg(chart, file, size); });
+    return WriteThroughSaveFile(fileName, [&](QIODevice& file) { return DrawSvg(chart, file, size); });
   const QImage image = chart.ToImage(size);
   const QByteArray imageFormat = f.toUpper().toLatin1();
-  WriteThroughSaveFile(fileName, [&](QSaveFile& file) { return image.save(&file, imageFormat.constData()); });
+  WriteThroughSaveFile(fileName, [&](QIODevice& file) { return image.save(&file, imageFormat.constData()); });
 }
 
 void WriteChartFile(TPlotChart& chart, const QString& fileName, const QSize& size) {
@@ -133,7 +162,7 @@ void PrintChart(TPlotChart& chart, QPrinter& printer) {
     // QPrinter opens and closes its file itself and reports no write error:
     // the same page is drawn with a PDF writer on a file of our own.
     const QString fileName = printer.outputFileName();
-    return WriteThroughSaveFile(fileName, [&](QSaveFile& file) {
+    return WriteThroughSaveFile(fileName, [&](QIODevice& file) {
       return DrawPdf(chart, file, printer.pageLayout(), printer.resolution(), chart.size());
     });
   }
