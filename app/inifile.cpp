@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/numtext.h"
+#include "app/safewrite.h"
 
 namespace {
 
@@ -48,18 +49,6 @@ bool KeyOfLine(const std::string& line, std::string& key) {
   if (eq == std::string::npos) return false;
   key = TrimBlanks(line.substr(0, eq));
   return true;
-}
-
-std::string DirectoryOf(const std::string& fileName) {
-  const std::size_t slash = fileName.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return fileName.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& fileName) {
-  const std::size_t slash = fileName.rfind('/');
-  return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
 }
 
 }  // namespace
@@ -202,46 +191,13 @@ void TIniFile::UpdateFile() {
 
   // rename() would replace a read-only file, so its own write permission decides;
   // a file nobody may write stays read-only for the superuser too.
-  mode_t mode = 0666;
   struct stat info {};
-  const bool exists = stat(FFileName.c_str(), &info) == 0;
-  if (exists) {
+  if (stat(FFileName.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode) || access(FFileName.c_str(), W_OK) != 0) fail();
     if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail();
     // Replacing a file that could not be read would lose its other contents.
     if (!FLoaded && !FWritten) fail();
-    mode = info.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode &= ~mask;
   }
-
-  // A link stays a link: the file it points to is the one replaced.
-  std::string target = FFileName;
-  if (exists) {
-    if (char* real = realpath(FFileName.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  std::string temporary = DirectoryOf(target) + "/." + BaseNameOf(target) + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) fail();
-  const std::string text = Text();
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  ok = ok && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    unlink(temporary.c_str());
-    fail();
-  }
+  if (!SafeWriteFile(FFileName, Text())) fail();
   FWritten = true;
 }
