@@ -25,8 +25,9 @@ TRun Cli(const TTempDir& dir, const std::string& arguments, const std::string& o
          const std::string& prefix = "") {
   const std::string outFile = out.empty() ? dir.File("stdout.txt") : out;
   const std::string err = dir.File("stderr.txt");
-  const std::string command = prefix + " '" + ZEPHAL_CLI_PATH + "' " + arguments + " >'" + outFile + "' 2>'" +
-                              err + "' </dev/null";
+  // Standard input first, so a redirection among the arguments comes later and wins.
+  const std::string command = prefix + " '" + ZEPHAL_CLI_PATH + "' </dev/null " + arguments + " >'" + outFile +
+                              "' 2>'" + err + "'";
   TRun run;
   const int raw = std::system(command.c_str());
   run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
@@ -140,5 +141,44 @@ TEST(CliFailures, DecimalSeparatorIsOneCharacterThatCannotBeReadAsPartOfANumber)
     EXPECT_EQ(run.Status, 2) << refused;
     EXPECT_NE(run.Err.find("takes one character that is not a digit, a sign, a blank or E"), std::string::npos)
         << refused << ": " << run.Err;
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEPHAL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEPHAL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST(CliFailures, AddressSpaceLimitIsReportedByEveryCommand) {
+#ifdef ZEPHAL_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer's shadow memory needs an unlimited address space";
+#endif
+  TTempDir dir;
+  WriteFile(dir.File("big.grf"), "[Expression1]\nExpressionText=x\nNbrPoints=100000000\n");
+  std::string sum(15u << 20, '+');
+  for (std::size_t i = 0; i < sum.size(); i += 2) sum[i] = 'x';
+  WriteFile(dir.File("sum.txt"), sum + "x\n");
+  const std::string chart = Quoted(dir.File("big.grf"));
+  const struct {
+    std::string Arguments;
+    std::string Limit;  // kilobytes of address space
+    std::string Message;
+  } cases[] = {
+      // The point count is refused before any point is made...
+      {"inspect " + chart, "1000000", "error: Not enough memory to plot 100000000 points\n"},
+      {"points " + chart, "1000000", "error: Not enough memory to plot 100000000 points\n"},
+      {"render " + chart + " -o " + Quoted(dir.File("big.png")), "1000000",
+       "error: Not enough memory to plot 100000000 points\n"},
+      // ...and a 15 MB text cannot be read and compiled in 30 MB above the program's own.
+      {"eval - <" + Quoted(dir.File("sum.txt")), "130000", "error: Not enough memory\n"},
+  };
+  for (const auto& c : cases) {
+    if (c.Arguments.rfind("render", 0) == 0 && !HasRender()) continue;
+    const TRun run = Cli(dir, c.Arguments, "", "ulimit -v " + c.Limit + ";");
+    EXPECT_EQ(run.Status, 1) << c.Arguments;
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << c.Arguments << ": " << run.Err;
   }
 }
