@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 #include "app/numtext.h"
@@ -75,22 +76,25 @@ std::string_view EndAt(const std::string& text, std::size_t end) {
   return end + 1 < text.size() && text[end + 1] == '\n' ? kCrLf : kCr;
 }
 
-// The whole of a plain file, or false.
+// The whole of a plain file, or false. One byte more than its size is asked
+// for, so a file that grew since stat is seen without copying the rest.
 bool ReadWholeFile(const std::string& fileName, std::uint64_t size, std::string& bytes) {
   const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  bytes.resize(static_cast<std::size_t>(size));
+  bytes.resize(static_cast<std::size_t>(size) + 1);
   std::size_t done = 0;
   bool ok = true;
   for (;;) {
-    if (done == bytes.size()) bytes.resize(bytes.size() + 65536);  // grew since stat
+    if (done == bytes.size()) bytes.resize(bytes.size() + 65536);
     const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
-    if (done > kIniFileMaxSize) ok = false;
-    if (!ok) break;
+    if (done > kIniFileMaxSize) {
+      ok = false;
+      break;
+    }
   }
   close(fd);
   bytes.resize(done);
@@ -119,60 +123,72 @@ TIniFile::TIniFile(std::string fileName, bool autoUpdate)
     FText = DecodeText(bytes, FEncoding);
     std::string().swap(bytes);
   }
-  if (FText.size() >= kAdded) {
+  if (FText.size() > kIndexMask) {
     std::string().swap(FText);
     return;
   }
   FLoaded = true;
 
-  // Counted first, so the starts take exactly the room they need.
-  std::size_t count = 0;
-  for (std::size_t start = 0; start < FText.size(); ++count) {
-    const std::size_t end = LineEndAt(FText, start);
-    start = end + EndAt(FText, end).size();
-    if (end == FText.size()) break;
-  }
-  FLines.reserve(count);
-  bool endFound = false;
-  for (std::size_t start = 0; start < FText.size();) {
-    FLines.push_back(static_cast<std::uint32_t>(start));
-    const std::size_t end = LineEndAt(FText, start);
-    const std::string_view lineEnd = EndAt(FText, end);
-    if (!endFound && !lineEnd.empty()) {
-      FLineEnd = lineEnd;
-      endFound = true;
-    }
-    if (end == FText.size()) break;
-    start = end + lineEnd.size();
+  // One pass: the start of each line and whether it opens a section. The
+  // reserve is an upper bound; pages never touched take no memory.
+  const char* p = FText.data();
+  const std::size_t n = FText.size();
+  FLines.reserve(static_cast<std::size_t>(std::count(p, p + n, '\n') + std::count(p, p + n, '\r')) + 1);
+  bool lineEndFound = false;  // else new lines get CR LF
+  std::size_t start = 0;
+  while (start < n) {
+    std::size_t i = start;
+    while (i < n && IsBlank(p[i])) ++i;
+    const std::uint32_t header = i < n && p[i] == '[' ? kHeader : 0;
+    FLines.push_back(static_cast<std::uint32_t>(start) | header);
+    while (i < n && p[i] != '\n' && p[i] != '\r') ++i;
+    if (i == n) break;
+    const std::size_t endLength = p[i] == '\r' && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
+    if (!lineEndFound) FLineEnd = endLength == 2 ? kCrLf : p[i] == '\n' ? kLf : kCr;
+    lineEndFound = true;
+    start = i + endLength;
   }
 }
 
 std::string_view TIniFile::Line(std::size_t index) const {
   const std::uint32_t entry = FLines[index];
-  if (entry & kAdded) return FAdded[entry & ~kAdded].Text;
-  return std::string_view(FText).substr(entry, LineEndAt(FText, entry) - entry);
+  if (entry & kAdded) return FAdded[entry & kIndexMask].Text;
+  const std::size_t start = entry & kIndexMask;
+  return std::string_view(FText).substr(start, LineEndAt(FText, start) - start);
 }
 
 std::string_view TIniFile::LineEnd(std::size_t index) const {
   const std::uint32_t entry = FLines[index];
-  if (entry & kAdded) return FAdded[entry & ~kAdded].End;
-  return EndAt(FText, LineEndAt(FText, entry));
+  if (entry & kAdded) return FAdded[entry & kIndexMask].End;
+  return EndAt(FText, LineEndAt(FText, entry & kIndexMask));
+}
+
+bool TIniFile::IsHeader(std::size_t index) const { return (FLines[index] & kHeader) != 0; }
+
+bool TIniFile::IsEmptyLine(std::size_t index) const {
+  const std::uint32_t entry = FLines[index];
+  if (entry & kAdded) return FAdded[entry & kIndexMask].Text.empty();
+  const std::size_t start = entry & kIndexMask;
+  return start == FText.size() || FText[start] == '\n' || FText[start] == '\r';
 }
 
 void TIniFile::SetLine(std::size_t index, std::string text) {
   std::uint32_t& entry = FLines[index];
   if (entry & kAdded) {
-    FAdded[entry & ~kAdded].Text = std::move(text);
+    FAdded[entry & kIndexMask].Text = std::move(text);
     return;
   }
-  // A line written keeps its own line end.
+  // A line written keeps its own line end (and is a key's line, no header).
   FAdded.push_back({std::move(text), LineEnd(index)});
   entry = kAdded | static_cast<std::uint32_t>(FAdded.size() - 1);
 }
 
 void TIniFile::InsertLine(std::size_t at, std::string text) {
+  std::string_view name;
+  const std::uint32_t header = SectionOfLine(text, name) ? kHeader : 0;
   FAdded.push_back({std::move(text), FLineEnd});
-  FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(at), kAdded | static_cast<std::uint32_t>(FAdded.size() - 1));
+  FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(at),
+                kAdded | header | static_cast<std::uint32_t>(FAdded.size() - 1));
   FSectionCache.clear();
   FKeyCache.clear();
 }
@@ -184,7 +200,7 @@ int TIniFile::FindSection(const std::string& section) const {
   int found = -1;
   std::string_view name;
   for (std::size_t i = 0; i < LineCount(); ++i) {
-    if (SectionOfLine(Line(i), name) && SameText(name, section)) {
+    if (IsHeader(i) && SectionOfLine(Line(i), name) && SameText(name, section)) {
       found = static_cast<int>(i);
       break;
     }
@@ -203,10 +219,8 @@ int TIniFile::FindKey(int header, const std::string& key) const {
     std::string upper;
     std::string_view previous;
     bool hasPrevious = false;
-    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < LineCount(); ++i) {
-      const std::string_view line = Line(i);
-      if (SectionOfLine(line, name)) break;
-      if (!KeyOfLine(line, name)) continue;
+    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < LineCount() && !IsHeader(i); ++i) {
+      if (IsEmptyLine(i) || !KeyOfLine(Line(i), name)) continue;
       if (hasPrevious && name == previous) continue;
       previous = name;
       hasPrevious = true;
@@ -223,10 +237,8 @@ int TIniFile::FindKey(int header, const std::string& key) const {
   UpperInto(key, upper);
   if (const auto known = index.Lines.find(upper); known != index.Lines.end()) return known->second;
   if (index.Complete) return -1;
-  for (std::size_t i = static_cast<std::size_t>(header) + 1; i < LineCount(); ++i) {
-    const std::string_view line = Line(i);
-    if (SectionOfLine(line, name)) break;
-    if (KeyOfLine(line, name) && SameText(name, key)) return static_cast<int>(i);
+  for (std::size_t i = static_cast<std::size_t>(header) + 1; i < LineCount() && !IsHeader(i); ++i) {
+    if (KeyOfLine(Line(i), name) && SameText(name, key)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -303,8 +315,8 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     std::size_t end = static_cast<std::size_t>(header) + 1;
     std::size_t insertAt = end;
     std::string_view name;
-    for (; end < LineCount() && !SectionOfLine(Line(end), name); ++end) {
-      if (!TrimBlanks(Line(end)).empty()) insertAt = end + 1;
+    for (; end < LineCount() && !IsHeader(end); ++end) {
+      if (!IsEmptyLine(end) && !TrimBlanks(Line(end)).empty()) insertAt = end + 1;
     }
     InsertLine(insertAt, key + "=" + value);
   }
@@ -330,7 +342,7 @@ std::string TIniFile::Text() const {
     text += Line(i);
     const std::string_view end = LineEnd(i);
     // Only the file's last line may go without a line end.
-    text += end.empty() && i + 1 < LineCount() ? std::string_view(FLineEnd) : end;
+    text += end.empty() && i + 1 < LineCount() ? FLineEnd : end;
   }
   if (FEncoding == TTextEncoding::Utf8) return text;
   return EncodeText(text, FEncoding);

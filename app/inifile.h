@@ -22,8 +22,8 @@ inline constexpr const char* kUnableToWriteMessage = "Unable to write to %s";
 inline constexpr const char* kUnableToReadMessage = "Unable to read %s";
 // Longest value a read returns, in characters, as the system's INI access gives it.
 inline constexpr std::size_t kIniValueMaxLength = 2047;
-// Largest file read: the line starts are 31-bit offsets into its text.
-inline constexpr std::uint64_t kIniFileMaxSize = 1u << 30;
+// Largest file read: the line starts are 30-bit offsets into its text.
+inline constexpr std::uint64_t kIniFileMaxSize = (1u << 30) - 1;
 
 class TIniFile {
  public:
@@ -62,14 +62,19 @@ class TIniFile {
   std::string Text() const;
 
  private:
-  // A line is an offset into FText, or, with kAdded set, an index into FAdded.
+  // A line is an offset into FText, or, with kAdded set, an index into FAdded;
+  // kHeader marks a line that opens a section, so searches skip the others.
   static constexpr std::uint32_t kAdded = 0x80000000u;
+  static constexpr std::uint32_t kHeader = 0x40000000u;
+  static constexpr std::uint32_t kIndexMask = 0x3FFFFFFFu;
 
   std::size_t LineCount() const { return FLines.size(); }
   // The line's characters without its line end.
   std::string_view Line(std::size_t index) const;
   // The line's own line end as it was read ("" for a last line without one).
   std::string_view LineEnd(std::size_t index) const;
+  bool IsHeader(std::size_t index) const;
+  bool IsEmptyLine(std::size_t index) const;
   void SetLine(std::size_t index, std::string text);
   void InsertLine(std::size_t at, std::string text);
 
@@ -85,7 +90,7 @@ class TIniFile {
   bool FExists = false;
   bool FWritten = false;  // the file on disk is this image
   TTextEncoding FEncoding = TTextEncoding::Utf8;
-  std::string FLineEnd = "\r\n";  // of lines written: the file's first, CR LF for a new file
+  std::string_view FLineEnd = "\r\n";  // of lines written: the file's first, CR LF for a new file
   std::string FText;               // the file as read, in UTF-8
   std::vector<std::uint32_t> FLines;
   struct TAddedLine {
