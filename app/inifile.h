@@ -39,7 +39,6 @@ class TIniFile {
 
   TTextEncoding Encoding() const { return FEncoding; }
 
-  bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
 
   std::string ReadString(const std::string& section, const std::string& key,
