@@ -16,6 +16,8 @@
 #include "engine/errors.h"
 
 ZEPHAL_EXCEPTION_CLASS(EIniFileException, Exception);
+// A file that exists but cannot be read (kUnableToReadMessage).
+ZEPHAL_EXCEPTION_CLASS(EIniFileUnreadable, EIniFileException);
 
 inline constexpr const char* kUnableToWriteMessage = "Unable to write to %s";
 // A file that exists but cannot be read: no read right, a folder, a device.

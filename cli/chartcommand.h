@@ -1,6 +1,8 @@
 #pragma once
 // What the chart-file commands (inspect, points) share: their arguments, the
 // number format of the run, the messages on standard error and the load.
+#include <sys/stat.h>
+
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -71,13 +73,16 @@ inline int ParseChartArgs(const std::vector<std::string>& args, const char* help
   return -1;
 }
 
-// Whether the chart file can be read: it exists, is a plain file (not a
-// folder, a pipe or a device) and this process may read it.
-inline bool ChartFileReadable(const std::string& fileName) { return TIniFile(fileName).Loaded(); }
-
 inline int ReportUnreadable(const std::string& fileName) {
   std::fprintf(stderr, "error: %s\n", OneLine(FormatText(kUnableToReadMessage, fileName)).c_str());
   return kExitUnreadable;
+}
+
+// The window reads a missing chart file as all defaults; a command given one
+// has nothing to read.
+inline bool ChartFileMissing(const std::string& fileName) {
+  struct stat info {};
+  return stat(fileName.c_str(), &info) != 0;
 }
 
 // The window's state over the in-memory chart, messages printed as they come.
@@ -86,15 +91,18 @@ struct TCliChart {
     Dialogs.OnMessage = [](const std::string& text) { std::fprintf(stderr, "zephal: %s\n", OneLine(text).c_str()); };
     State.InitializeParts();
   }
-  // LoadChart, with the error that ended it in error. A file that cannot be
-  // read is an error here (the window reads it as all defaults): false.
+  // LoadChart, with the error that ended it in error; false for a file that
+  // cannot be read, after saying so.
   bool Load(const std::string& fileName, std::string& error) {
-    if (!ChartFileReadable(fileName)) {
+    if (ChartFileMissing(fileName)) {
       ReportUnreadable(fileName);
       return false;
     }
     try {
       State.LoadChart(fileName);
+    } catch (const EIniFileUnreadable& e) {
+      std::fprintf(stderr, "error: %s\n", OneLine(e.Message).c_str());
+      return false;
     } catch (const Exception& e) {
       error = e.Message;
     }

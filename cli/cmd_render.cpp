@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/inifile.h"
 #include "app/mainstate.h"
 #include "app/memorychart.h"
 #include "app/numtext.h"
@@ -70,7 +71,7 @@ int RunRender(const std::vector<std::string>& args) {
   }
   const QString inputPath = QFileInfo(QString::fromStdString(input)).absoluteFilePath();
   const QString outputPath = QFileInfo(QString::fromStdString(output)).absoluteFilePath();
-  if (!ChartFileReadable(inputPath.toStdString())) return ReportUnreadable(input);
+  if (ChartFileMissing(inputPath.toStdString())) return ReportUnreadable(input);
   const QString type = QFileInfo(outputPath).suffix().toLower();
   if (!IsChartPictureFormat(type)) return Usage(FormatText(kUnknownImageTypeMessage, type.toStdString()));
 
@@ -95,6 +96,8 @@ int RunRender(const std::vector<std::string>& args) {
   try {
     state.Initialize(QDir(programFolder.path()).absolutePath().toStdString());
     state.LoadChart(inputPath.toStdString());
+  } catch (const EIniFileUnreadable&) {
+    return ReportUnreadable(input);
   } catch (const Exception& error) {
     // The window too shows what the recompute reached before the error.
     result = Fail(error.what());

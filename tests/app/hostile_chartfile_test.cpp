@@ -12,6 +12,7 @@
 
 #include "app/inifile.h"
 #include "app/numtext.h"
+#include "tests/app/faults.h"
 #include "tests/app/statefixture.h"
 
 namespace {
@@ -71,21 +72,48 @@ TEST_F(HostileChartTest, FilesWithoutUsableSectionsReadAsDefaults) {
   }
 }
 
-TEST_F(HostileChartTest, FilesThatAreNoPlainFilesReadAsDefaults) {
-  // Opened by mistake: a device that never ends, a pipe nobody writes to, a folder.
+TEST_F(HostileChartTest, FilesThatCannotBeReadLeaveTheChartAsItWas) {
+  // Opened by mistake: a device that never ends, a pipe nobody writes to, a
+  // folder. Read as all defaults, a later Save would write them over the file.
   ASSERT_EQ(mkfifo(Dir.File("pipe.grf").c_str(), 0600), 0);
   ASSERT_EQ(mkdir(Dir.File("folder.grf").c_str(), 0700), 0);
-  for (const std::string& path : {std::string("/dev/zero"), Dir.File("pipe.grf"), Dir.File("folder.grf")}) {
+  WriteFile(Dir.File("chart.grf"), Only1("ExpressionText=x+3\r\nNbrPoints=7\r\n"));
+  State.LoadChart(Dir.File("chart.grf"));
+  State.Modified = true;
+  const auto unchanged = [&](const std::string& path) {
     SCOPED_TRACE(path);
-    State.LoadChart(path);
-    EXPECT_EQ(D1().ExpressionText, "x^2");
-    EXPECT_EQ(Chart.Series1.Points.size(), 100u);
+    try {
+      State.LoadChart(path);
+      ADD_FAILURE() << "read";
+    } catch (const EIniFileUnreadable& e) {
+      EXPECT_EQ(e.Message, "Unable to read " + path);
+    }
+    EXPECT_EQ(State.FileName, Dir.File("chart.grf"));
+    EXPECT_EQ(State.ChartFolder, Dir.Path + "/");
+    EXPECT_EQ(D1().ExpressionText, "x+3");
+    EXPECT_EQ(Chart.Series1.Points.size(), 7u);
+  };
+  Dialogs.ConfirmAnswers.assign(3, TConfirmAnswer::No);
+  for (const std::string& path : {std::string("/dev/zero"), Dir.File("pipe.grf"), Dir.File("folder.grf")}) {
+    State.Modified = true;
+    unchanged(path);
   }
   // Saving cannot replace them.
   for (const std::string& path : {Dir.File("pipe.grf"), Dir.File("folder.grf")}) {
     SCOPED_TRACE(path);
     EXPECT_THROW(State.SaveChart(path), EIniFileException);
   }
+  if (!RunningAsRoot()) GTEST_SKIP() << "a file its user may not read needs another user: root drops to nobody";
+  State.LoadChart(Dir.File("chart.grf"));
+  // A file of another user that nobody else may read, opened as nobody.
+  chmod(Dir.Path.c_str(), 0755);
+  WriteFile(Dir.File("private.grf"), Only1("ExpressionText=x\r\n"));
+  chmod(Dir.File("private.grf").c_str(), 0600);
+  const int failures = RunAsNobody([&] {
+    unchanged(Dir.File("private.grf"));
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(failures, 0);
 }
 
 TEST_F(HostileChartTest, NulBytesInsideLinesStayPartOfTheirText) {
