@@ -114,6 +114,16 @@ TIniFile::TIniFile(std::string fileName, bool autoUpdate)
   std::string bytes;
   if (!ReadWholeFile(FFileName, static_cast<std::uint64_t>(info.st_size), bytes)) return;
   FEncoding = DetectEncoding(bytes);
+  // Bytes no character stands for come back as they were: a UTF-8 mark before
+  // text that is not UTF-8, an odd last byte of UTF-16.
+  if (FEncoding == TTextEncoding::Windows1252 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    FRawPrefix = bytes.substr(0, 3);
+    bytes.erase(0, 3);
+  }
+  if ((FEncoding == TTextEncoding::Utf16Le || FEncoding == TTextEncoding::Utf16Be) && bytes.size() % 2 != 0) {
+    FRawSuffix = bytes.substr(bytes.size() - 1);
+    bytes.pop_back();
+  }
   if (FEncoding == TTextEncoding::Utf8) {
     FText = std::move(bytes);
   } else if (FEncoding == TTextEncoding::Utf8Bom) {
@@ -342,8 +352,8 @@ std::string TIniFile::Text() const {
     // Only the file's last line may go without a line end.
     text += end.empty() && i + 1 < LineCount() ? FLineEnd : end;
   }
-  if (FEncoding == TTextEncoding::Utf8) return text;
-  return EncodeText(text, FEncoding);
+  if (FEncoding == TTextEncoding::Utf8 && FRawPrefix.empty() && FRawSuffix.empty()) return text;
+  return FRawPrefix + EncodeText(text, FEncoding) + FRawSuffix;
 }
 
 void TIniFile::UpdateFile() {

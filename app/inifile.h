@@ -93,6 +93,7 @@ class TIniFile {
   TTextEncoding FEncoding = TTextEncoding::Utf8;
   std::string_view FLineEnd = "\r\n";  // of lines written: the file's first, CR LF for a new file
   std::string FText;               // the file as read, in UTF-8
+  std::string FRawPrefix, FRawSuffix;  // bytes around the text that no character stands for
   std::vector<std::uint32_t> FLines;
   struct TAddedLine {
     std::string Text;  // without line end

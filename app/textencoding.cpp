@@ -32,9 +32,8 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 // The character at text[i], advancing i; kInvalid for a byte that starts no
-// valid sequence (i then moves by one). With surrogates, the three-byte form
-// of a surrogate code counts as a character (what DecodeText makes of one).
-char32_t NextUtf8(const std::string& text, std::size_t& i, bool surrogates) {
+// valid sequence (i then moves by one).
+char32_t NextUtf8(const std::string& text, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char first = byte(i);
   if (first < 0x80) {
@@ -63,7 +62,7 @@ char32_t NextUtf8(const std::string& text, std::size_t& i, bool surrogates) {
     }
     c = (c << 6) | (next & 0x3F);
   }
-  if (c < least || c > 0x10FFFF || (!surrogates && c >= 0xD800 && c <= 0xDFFF)) {
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
     ++i;
     return kInvalid;
   }
@@ -98,13 +97,13 @@ bool IsValidUtf8(const std::string& text) {
         continue;
       }
     }
-    if (NextUtf8(text, i, false) == kInvalid) return false;
+    if (NextUtf8(text, i) == kInvalid) return false;
   }
   return true;
 }
 
 TTextEncoding DetectEncoding(const std::string& bytes) {
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return TTextEncoding::Utf8Bom;
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 && IsValidUtf8(bytes.substr(3))) return TTextEncoding::Utf8Bom;
   if (bytes.compare(0, 2, "\xFF\xFE") == 0) return TTextEncoding::Utf16Le;
   if (bytes.compare(0, 2, "\xFE\xFF") == 0) return TTextEncoding::Utf16Be;
   return IsValidUtf8(bytes) ? TTextEncoding::Utf8 : TTextEncoding::Windows1252;
@@ -149,16 +148,15 @@ std::string DecodeText(const std::string& bytes, TTextEncoding encoding) {
         continue;
       }
     }
-    AppendUtf8(out, unit);
+    AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
   }
-  if (i < bytes.size()) AppendUtf8(out, 0xFFFD);  // an odd last byte
   return out;
 }
 
 bool CanEncode(const std::string& utf8, TTextEncoding encoding) {
   if (encoding != TTextEncoding::Windows1252) return true;
   for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = NextUtf8(utf8, i, false);
+    const char32_t c = NextUtf8(utf8, i);
     if (c == kInvalid || Byte1252(c) < 0) return false;
   }
   return true;
@@ -174,7 +172,7 @@ std::string EncodeText(const std::string& utf8, TTextEncoding encoding) {
       std::string out;
       out.reserve(utf8.size());
       for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t c = NextUtf8(utf8, i, false);
+        const char32_t c = NextUtf8(utf8, i);
         const int b = c == kInvalid ? -1 : Byte1252(c);
         out += static_cast<char>(b < 0 ? '?' : b);  // CanEncode was asked first
       }
@@ -189,7 +187,7 @@ std::string EncodeText(const std::string& utf8, TTextEncoding encoding) {
   out.reserve(utf8.size() * 2 + 2);
   AppendUtf16(out, 0xFEFF, big);
   for (std::size_t i = 0; i < utf8.size();) {
-    char32_t c = NextUtf8(utf8, i, true);
+    char32_t c = NextUtf8(utf8, i);
     if (c == kInvalid) c = 0xFFFD;
     if (c >= 0x10000) {
       AppendUtf16(out, 0xD800 + ((c - 0x10000) >> 10), big);

@@ -8,11 +8,13 @@
 
 enum class TTextEncoding { Utf8, Utf8Bom, Utf16Le, Utf16Be, Windows1252 };
 
-// The encoding of a file's bytes, by its mark or else by whether it is valid UTF-8.
+// The encoding of a file's bytes, by its mark or else by whether it is valid
+// UTF-8. Text after a UTF-8 mark that is no valid UTF-8 is Windows-1252 (the
+// caller keeps the mark's bytes).
 TTextEncoding DetectEncoding(const std::string& bytes);
 
-// The bytes as UTF-8, without the mark. A lone UTF-16 surrogate becomes the
-// three bytes UTF-8 would give its code, so it comes back when encoded.
+// The bytes as valid UTF-8, without the mark. An odd last byte of UTF-16 is
+// left out (the caller keeps it); a lone UTF-16 surrogate becomes U+FFFD.
 std::string DecodeText(const std::string& bytes, TTextEncoding encoding);
 
 // The UTF-8 text in encoding, with the mark when encoding has one. For

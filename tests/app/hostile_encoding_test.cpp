@@ -47,6 +47,11 @@ TEST_F(EncodingTest, OpenedAndWrittenKeepingEveryOtherByte) {
        "[E]\nTitle=\xE9\nJunk=\x81\x8D\x80\nNew=1\n"},
       {"mixed line ends", "[E]\r\nA=1\nTitle=a\rB=2\r\n", "a", "[E]\r\nA=1\nTitle=\xC3\xA9\rB=2\r\nNew=1\r\n"},
       {"no line end at the end", "[E]\nTitle=a", "a", "[E]\nTitle=\xC3\xA9\nNew=1\n"},
+      // Bytes no character stands for stay where they were.
+      {"a UTF-8 mark before text that is not UTF-8", "\xEF\xBB\xBF[E]\nTitle=\xE0\n", "\xC3\xA0",
+       "\xEF\xBB\xBF[E]\nTitle=\xE9\nNew=1\n"},
+      {"an odd last byte of UTF-16", Utf16(u"[E]\nTitle=a\n", false) + "?", "a",
+       Utf16(u"[E]\nTitle=\u00e9\nNew=1\n", false) + "?"},
   };
   for (const auto& c : cases) {
     const std::string path = Put(c.Before);
