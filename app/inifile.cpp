@@ -322,7 +322,6 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     // of the next section.
     std::size_t end = static_cast<std::size_t>(header) + 1;
     std::size_t insertAt = end;
-    std::string_view name;
     for (; end < LineCount() && !IsHeader(end); ++end) {
       if (!IsEmptyLine(end) && !TrimBlanks(Line(end)).empty()) insertAt = end + 1;
     }
