@@ -182,3 +182,18 @@ TEST(CliFailures, AddressSpaceLimitIsReportedByEveryCommand) {
     EXPECT_NE(run.Err.find(c.Message), std::string::npos) << c.Arguments << ": " << run.Err;
   }
 }
+
+TEST(CliFailures, EvalReadsLinesOfAtMostSixteenMegabytes) {
+  TTempDir dir;
+  const TRun endless = Cli(dir, "eval - </dev/zero");
+  EXPECT_EQ(endless.Status, 1);
+  EXPECT_EQ(endless.Err, "zephal-cli eval: line 1 of standard input is longer than 16 MB\n");
+  EXPECT_EQ(endless.Out, "");
+  // Lines before the long one are evaluated; NUL bytes are characters of a line.
+  WriteFile(dir.File("lines.txt"), std::string("1+1\n2\0\n", 7) + std::string((16u << 20) + 1, '1') + "\n3\n");
+  const TRun longLine = Cli(dir, "eval - <" + Quoted(dir.File("lines.txt")));
+  EXPECT_EQ(longLine.Status, 1);
+  EXPECT_EQ(longLine.Out.substr(0, 2), "2\n");
+  EXPECT_NE(longLine.Out.find("\\0"), std::string::npos) << "the NUL shown escaped: " << longLine.Out;
+  EXPECT_EQ(longLine.Err, "zephal-cli eval: line 3 of standard input is longer than 16 MB\n");
+}

@@ -53,3 +53,23 @@ TEST_F(MessageWindowTest, ErrorBoxShowsAFileNameWithMarkupAsText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessageWindowTest, AFileThatCannotBeReadIsSaidSoAndTheChartStays) {
+  DefineSeries("ExpressionSet11", TSeriesFields{});
+  const std::string caption = Caption();
+  const std::size_t points = State().Definition1->NbrPoints;
+  Modal.Seen.clear();
+  Modal.Then(Press(QMessageBox::No));  // the save prompt
+  Modal.Then(ChooseFile(QStringLiteral("/dev/zero")));
+  Modal.Then(Press(QMessageBox::Ok));
+  Trigger("Open1");
+  ASSERT_EQ(Modal.Seen.size(), 3u);
+  EXPECT_EQ(Modal.Seen[2], BoxEntry("Unable to read /dev/zero"));
+  EXPECT_EQ(Caption(), caption);
+  EXPECT_EQ(State().Definition1->ExpressionText, "x");
+  EXPECT_EQ(static_cast<std::size_t>(State().Definition1->NbrPoints), points);
+}
+
+}  // namespace
