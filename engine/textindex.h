@@ -43,6 +43,11 @@ class TPositions {
     FByDepth.clear();
     FAll.clear();
   }
+  // Room for count positions, so a long text's lists take what they hold.
+  void Reserve(size_t count) {
+    FByDepth.reserve(count);
+    FAll.reserve(count);
+  }
   void Add(int depthKey, int pos) {
     FByDepth.push_back((static_cast<uint64_t>(depthKey) << 32) | static_cast<uint32_t>(pos));
     FAll.push_back(pos);
@@ -173,10 +178,15 @@ class TTextIndex {
   void FindHazards();
   int LargeNumberEnd(int h, int threshold) const;
   void FindExponentSigns();
+  // Index of pos's depth among the depths the text reaches: per-depth scratch
+  // takes their number of slots, not one per possible depth.
+  int DepthSlot(int pos) const { return DepthKey(pos) - FLeastDepthKey; }
 
   TGrammar G;  // a copy: the queries read it at every call
   std::string S;
   size_t FMaxNameLength = 0;
+  int FLeastDepthKey = 0;  // of DepthKey over the text
+  int FDepthSlots = 0;     // depths the text reaches
   std::vector<int> Depth;             // brackets open before each position (0..n)
   std::vector<int> NextLower;         // first k > i where Depth[k] < Depth[i], else n + 1
   std::vector<int> Match;             // the ')' closing the '(' at i, else -1
