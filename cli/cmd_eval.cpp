@@ -97,13 +97,13 @@ int RunEval(const std::vector<std::string>& args) {
       if (eq != 1 || !TryTextToExtended(std::string_view(assignment).substr(2), value, '.') ||
           !parser.SetVariable(assignment[0], value)) {
         std::fprintf(stderr, "zephal-cli eval: bad --var '%s' (NAME is one of ABCDEXYT, VALUE a number)\n",
-                     assignment.c_str());
+                     OneLine(assignment).c_str());
         return 2;
       }
       continue;
     }
     if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-      std::fprintf(stderr, "zephal-cli eval: unknown option '%s' (see zephal-cli eval --help)\n", a.c_str());
+      std::fprintf(stderr, "zephal-cli eval: unknown option '%s' (see zephal-cli eval --help)\n", OneLine(a).c_str());
       return 2;
     }
     break;  // the first EXPR

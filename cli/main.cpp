@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     for (const TCliCommand& c : CliCommands()) {
       if (name == c.Name) return c.Run(std::vector<std::string>(argv + 2, argv + argc));
     }
-    std::fprintf(stderr, "zephal-cli: unknown command '%s' (see zephal-cli --help)\n", name.c_str());
+    std::fprintf(stderr, "zephal-cli: unknown command '%s' (see zephal-cli --help)\n", OneLine(name).c_str());
     return kExitUnreadable;
   });
 }

@@ -120,6 +120,18 @@ TEST_F(SafeWriteTest, WritableFileInAFolderItsUserCannotWrite) {
   EXPECT_EQ(ReadFile(path), "new");
   EXPECT_EQ(Stat(path).st_uid, 0u) << "written in place, the file stays root's";
   EXPECT_EQ(Names(Dir.Path), std::vector<std::string>{"shared.grf"});
+  // In a folder it may write, a file whose owner it cannot give to a new file
+  // is written in place too.
+  const std::string open = Dir.File("open");
+  std::filesystem::create_directory(open);
+  chmod(open.c_str(), 0777);
+  const std::string others = open + "/others.grf";
+  WriteFile(others, "root's");
+  ASSERT_EQ(chmod(others.c_str(), 0666), 0);
+  EXPECT_EQ(RunAsNobody([&] { return SafeWriteFile(others, "nobody's words") ? 0 : 1; }), 0);
+  EXPECT_EQ(ReadFile(others), "nobody's words");
+  EXPECT_EQ(Stat(others).st_uid, 0u);
+  EXPECT_EQ(Names(open), std::vector<std::string>{"others.grf"});
   // Without the right to write the file itself nothing changes.
   ASSERT_EQ(chmod(path.c_str(), 0644), 0);
   EXPECT_EQ(RunAsNobody([&] { return SafeWriteFile(path, "newer") ? 0 : 1; }), 1);
