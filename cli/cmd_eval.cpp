@@ -103,7 +103,8 @@ int RunEval(const std::vector<std::string>& args) {
       continue;
     }
     if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-      std::fprintf(stderr, "zephal-cli eval: unknown option '%s' (see zephal-cli eval --help)\n", OneLine(a).c_str());
+      std::fprintf(stderr, "zephal-cli eval: unknown option '%s' (see zephal-cli eval --help)\n",
+                   OneLine(a).c_str());
       return 2;
     }
     break;  // the first EXPR
