@@ -94,6 +94,7 @@ TEST(CliFailures, InputsThatCannotBeReadAreExitTwoInEveryCommand) {
     EXPECT_EQ(Cli(dir, command + " " + Quoted(dir.File("c.grf")) + output).Status, 0) << command;
   }
   if (!RunningAsRoot()) GTEST_SKIP() << "reading as another user needs root";
+  if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "setpriv is not installed";
   // A file its reader may not read, run as nobody.
   TTempDir open;
   chmod(open.Path.c_str(), 0755);
