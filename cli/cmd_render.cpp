@@ -26,8 +26,9 @@ const char* const kRenderUsage =
     "usage: zephal-cli render FILE.grf -o OUT [--size WxH]\n"
     "  Loads FILE.grf as the window does, recomputes both series and writes the\n"
     "  chart as the window draws it. OUT's extension picks the type: .bmp, .png,\n"
-    "  .pdf or .svg. The size defaults to 800x800 pixels. OUT is replaced only by\n"
-    "  a complete picture.\n";
+    "  .pdf or .svg. The size defaults to 800x800 pixels; adaptive curves are\n"
+    "  sampled for the view drawn at that size. OUT is replaced only by a\n"
+    "  complete picture.\n";
 
 bool ParseSize(const std::string& text, int& width, int& height) {
   char tail = 0;
@@ -112,4 +113,4 @@ int RunRender(const std::vector<std::string>& args) {
 
 }  // namespace
 
-ZEPHAL_CLI_COMMAND(Render, "render", "draw a chart file into a BMP, PNG or PDF picture", RunRender);
+ZEPHAL_CLI_COMMAND(Render, "render", "draw a chart file into a BMP, PNG, PDF or SVG picture", RunRender);
