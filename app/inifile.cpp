@@ -70,6 +70,7 @@ std::size_t LineEndAt(const std::string& text, std::size_t start) {
   return i;
 }
 
+// The line end at end, as one of the constants (never a view into the text).
 std::string_view EndAt(const std::string& text, std::size_t end) {
   if (end >= text.size()) return {};
   if (text[end] == '\n') return kLf;
