@@ -90,17 +90,17 @@ void TTextIndex::FindPositions() {
   const int n = Size();
   std::size_t count[256] = {};
   for (const char c : S) ++count[static_cast<unsigned char>(c)];
-  const std::size_t plus = count['+'], minus = count['-'];
-  FPlus.Reserve(plus);
-  FMinus.Reserve(minus);
-  FStar.Reserve(count['*']);
-  FSlash.Reserve(count['/']);
-  FCaret.Reserve(count['^']);
-  FComma.Reserve(count[',']);
-  FBinaryPlus.Reserve(plus);
-  FBinarySign.Reserve(plus + minus);
-  FPlusAfterOperand.Reserve(plus);
-  FMinusAfterOperand.Reserve(minus);
+  const auto of = [&count](char c) { return count[static_cast<unsigned char>(c)]; };
+  FPlus.Reserve(of('+'));
+  FMinus.Reserve(of('-'));
+  FStar.Reserve(of('*'));
+  FSlash.Reserve(of('/'));
+  FCaret.Reserve(of('^'));
+  FComma.Reserve(of(','));
+  FBinaryPlus.Reserve(of('+'));
+  FBinarySign.Reserve(of('+') + of('-'));
+  FPlusAfterOperand.Reserve(of('+'));
+  FMinusAfterOperand.Reserve(of('-'));
   for (int k = 0; k < n; ++k) {
     char c = S[k];
     int d = DepthKey(k);
