@@ -196,6 +196,17 @@ void TTextIndex::FindExponentSigns() {
 
 void TTextIndex::FindHazards() {
   const int n = Size();
+  // The literal order costs up to cubic time in the length of such pieces, so
+  // longer texts are pruned throughout: a large literal then raises when the
+  // pruned checks read it, which in contrived texts may differ from the plain
+  // reading (another error, or none where the plain reading raises). Such a
+  // text keeps no tables for it: every piece is free of hazards.
+  if (n > kLiteralOrderLimit) {
+    std::vector<int>().swap(HazardFrom);
+    std::vector<int>().swap(DigitsEnd);
+    std::vector<int>().swap(NonZeroFrom);
+    return;
+  }
   HazardFrom.assign(n + 2, INT_MAX);
   DigitsEnd.assign(n + 2, n);
   NonZeroFrom.assign(n + 2, n);
@@ -204,11 +215,6 @@ void TTextIndex::FindHazards() {
     DigitsEnd[k] = digit ? DigitsEnd[k + 1] : k;
     NonZeroFrom[k] = !digit ? k : S[k] != '0' ? k : NonZeroFrom[k + 1];
   }
-  // The literal order costs up to cubic time in the length of such pieces, so
-  // longer texts are pruned throughout: a large literal then raises when the
-  // pruned checks read it, which in contrived texts may differ from the plain
-  // reading (another error, or none where the plain reading raises).
-  if (n > kLiteralOrderLimit) return;
   for (int h = n - 1; h >= 0; --h) {
     int end = INT_MAX;
     // A fixed-format literal beyond the Extended range raises wherever it is read.

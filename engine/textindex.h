@@ -120,7 +120,7 @@ class TTextIndex {
   bool HasCommaAtOwnDepth(int a, int b) const { return NextCommaAtDepth[a] < b; }
   // No number literal in [a, b) can raise while read: none of 2^63 or more
   // after a caret, none beyond the Extended range in the fixed format.
-  bool HazardFree(int a, int b) const { return HazardFrom[a] > b; }
+  bool HazardFree(int a, int b) const { return HazardFrom.empty() || HazardFrom[a] > b; }
 
   // [a, b) ends in an atom: a bracket, a number or a registered variable.
   bool EndsWithAtom(int a, int b) const;
@@ -194,7 +194,7 @@ class TTextIndex {
   std::vector<int> NextCommaAtDepth;  // first ',' at or after i at the depth of i, else INT_MAX
   std::vector<int> NameRunStart;      // start of the run of name characters ending before i
   std::vector<int> LastWordEnd;       // end of the last DIV or MOD word ending at or before i, else 0
-  std::vector<int> HazardFrom;        // least end of a large number literal starting at or after i
+  std::vector<int> HazardFrom;        // least end of a large number literal starting at or after i; empty: none
   std::vector<int> DigitsEnd;         // first non-digit at or after i
   std::vector<int> NonZeroFrom;       // first digit 1..9 at or after i in its run of digits, else DigitsEnd[i]
   TPositions FPlus, FMinus, FStar, FSlash, FCaret, FComma, FDivWord, FModWord, FBinaryPlus, FBinarySign;
