@@ -173,8 +173,8 @@ TEST(CliFailures, AddressSpaceLimitIsReportedByEveryCommand) {
       {"points " + chart, "1000000", "error: Not enough memory to plot 100000000 points\n"},
       {"render " + chart + " -o " + Quoted(dir.File("big.png")), "1000000",
        "error: Not enough memory to plot 100000000 points\n"},
-      // ...and a 15 MB text cannot be read and compiled in 30 MB above the program's own.
-      {"eval - <" + Quoted(dir.File("sum.txt")), "130000", "error: Not enough memory\n"},
+      // ...and a 15 MB sum, compiled in about 100 bytes a character, cannot be in 250 MB.
+      {"eval - <" + Quoted(dir.File("sum.txt")), "250000", "error: Not enough memory\n"},
   };
   for (const auto& c : cases) {
     if (c.Arguments.rfind("render", 0) == 0 && !HasRender()) continue;
