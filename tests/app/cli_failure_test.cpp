@@ -119,6 +119,8 @@ TEST(CliFailures, RenderReplacesAPictureOnlyByAWholeOne) {
   EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
   ASSERT_EQ(Cli(dir, "render " + chart + " -o " + Quoted(dir.File("a.pdf"))).Status, 0);
   EXPECT_NE(ReadFile(dir.File("a.pdf")).rfind("%%EOF"), std::string::npos);
+  ASSERT_EQ(Cli(dir, "render " + chart + " -o " + Quoted(dir.File("a.svg"))).Status, 0);
+  EXPECT_NE(ReadFile(dir.File("a.svg")).rfind("</svg>"), std::string::npos);
 
   TSmallDisk disk(4096);
   for (const char* name : {"old.png", "old.pdf", "old.bmp", "old.svg"}) {
