@@ -31,13 +31,13 @@ const char* const kAnalyzeHelp =
     "                         view, and the points of adaptive curves\n"
     "  --decimal-separator C  the separator of the file's numbers (default: the locale's)\n"
     "\n"
-    "Exit status: 0; 1 after an error that ended the computation; 2 for a usage\n"
-    "error or a file that cannot be read.\n";
+    "An error that ends the computation follows the results found before it as\n"
+    "'error: MESSAGE'.\n";
 
-int Usage(const char* message) {
-  std::fprintf(stderr, "error: %s\n", message);
-  std::fputs(kAnalyzeHelp, stderr);
-  return 2;
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "zephal-cli: %s\n", OneLine(message).c_str());
+  PrintChartHelp(kAnalyzeHelp, stderr);
+  return kExitUnreadable;
 }
 
 bool ParseSize(const std::string& text, int& width, int& height) {
@@ -63,11 +63,11 @@ int RunAnalyze(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kAnalyzeHelp, stdout);
-      return 0;
+      PrintChartHelp(kAnalyzeHelp, stdout);
+      return kExitSuccess;
     }
     const bool takesValue = arg == "--range" || arg == "--size" || arg == "--decimal-separator";
-    if (takesValue && i + 1 >= args.size()) return Usage((arg + " needs a value").c_str());
+    if (takesValue && i + 1 >= args.size()) return Usage(arg + " needs a value");
     if (arg == "--range") {
       const std::string& range = args[++i];
       if (range != "all" && range != "view") return Usage("--range wants all or view");
@@ -75,10 +75,10 @@ int RunAnalyze(const std::vector<std::string>& args) {
     } else if (arg == "--size") {
       if (!ParseSize(args[++i], width, height)) return Usage("--size wants WxH, for example 800x800");
     } else if (arg == "--decimal-separator") {
-      if (args[++i].size() != 1) return Usage("--decimal-separator wants one character");
+      if (!IsDecimalSeparator(args[++i])) return Usage(std::string(kBadSeparatorMessage) + ", not '" + args[i] + "'");
       separator = args[i][0];
     } else if (!arg.empty() && arg[0] == '-') {
-      return Usage(("unknown option " + arg).c_str());
+      return Usage("unknown option " + arg);
     } else if (fileName.empty()) {
       fileName = arg;
     } else {
@@ -92,7 +92,7 @@ int RunAnalyze(const std::vector<std::string>& args) {
   run.Chart.ChartWidth = width;
   run.Chart.ChartHeight = height;
   std::string error;
-  if (!run.Load(fileName, error)) return 2;
+  if (!run.Load(fileName, error)) return kExitUnreadable;
   std::vector<TFinderResult> results;
   try {
     std::optional<TChartView> view;
