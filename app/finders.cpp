@@ -4,10 +4,12 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "app/adaptiveplot.h"
 #include "app/expression.h"
 #include "app/mainstate.h"
+#include "app/numtext.h"
 #include "engine/errors.h"
 #include "engine/parser.h"
 
@@ -28,6 +30,10 @@ constexpr Extended kRootJumpFactor = 1e6L;
 constexpr Extended kNewtonStop = 1e-18L;
 constexpr Extended kNewtonConverged = 1e-15L;
 constexpr int kNewtonIterations = 60;
+// What the finders hold for one point of the first grid: the drawn point, its
+// Extended value on the grid, the segment and the adaptive sampler's own share.
+constexpr std::uint64_t kFinderBytesPerPoint =
+    sizeof(TCurvePoint) + 2 * sizeof(Extended) + 64 + kSampleBytesPerPoint;
 
 int Sign(Extended v) { return (v > 0) - (v < 0); }
 
@@ -575,6 +581,11 @@ std::vector<TFinderResult> AnalyzeCurves(const TMainState& state, const std::opt
   std::vector<TFinderResult> results;
   for (int n = 0; n < 2; ++n) {
     if (!definitions[n] || !Plotted(*definitions[n])) continue;
+    // Refused before sampling, as the plotting refuses it: a failed allocation would end the program.
+    const int count = std::max(definitions[n]->NbrPoints, 0);
+    const std::uint64_t bytes = static_cast<std::uint64_t>(count) * kFinderBytesPerPoint;
+    if (state.AvailableMemory && bytes > state.AvailableMemory())
+      throw EOutOfMemory(FormatText(kTooManyPointsMessage, std::to_string(count)));
     curves[n] = std::make_unique<TCurveFunction>(*definitions[n]);
     pieces[n] = SampleAsDrawn(state, n, *curves[n]);
     std::vector<TFinderResult> found = FindRoots(*curves[n], pieces[n], n + 1);

@@ -31,8 +31,8 @@ const char* const kAnalyzeHelp =
     "                         view, and the points of adaptive curves\n"
     "  --decimal-separator C  the separator of the file's numbers (default: the locale's)\n"
     "\n"
-    "An error that ends the computation follows the results found before it as\n"
-    "'error: MESSAGE'.\n";
+    "An error that ends the computation prints no results, only the header and\n"
+    "'error: MESSAGE' on standard error.\n";
 
 int Usage(const std::string& message) {
   std::fprintf(stderr, "zephal-cli: %s\n", OneLine(message).c_str());
@@ -93,13 +93,17 @@ int RunAnalyze(const std::vector<std::string>& args) {
   run.Chart.ChartHeight = height;
   std::string error;
   if (!run.Load(fileName, error)) return kExitUnreadable;
+  // Only a chart that was drawn whole is analysed: one refused (too many
+  // points, a curve the engine rejects) has nothing the finders could walk.
   std::vector<TFinderResult> results;
-  try {
-    std::optional<TChartView> view;
-    if (inView) view = DrawnView(run.State);
-    results = AnalyzeCurves(run.State, view);
-  } catch (const Exception& e) {
-    if (error.empty()) error = e.Message;
+  if (error.empty()) {
+    try {
+      std::optional<TChartView> view;
+      if (inView) view = DrawnView(run.State);
+      results = AnalyzeCurves(run.State, view);
+    } catch (const Exception& e) {
+      error = e.Message;
+    }
   }
   std::printf("series,kind,t,x,y\n");
   for (const TFinderResult& r : results) {

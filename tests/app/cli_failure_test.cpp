@@ -54,7 +54,7 @@ TEST(CliFailures, OutputThatCannotBeWrittenIsExitOneInEveryCommand) {
   const std::string chart = Quoted(dir.File("c.grf"));
   for (const std::string& arguments :
        {std::string("--help"), std::string("eval 1+1"), std::string("eval --help"), "inspect " + chart,
-        "points " + chart, std::string("points --help")}) {
+        "points " + chart, std::string("points --help"), "analyze " + chart}) {
     const TRun run = Cli(dir, arguments, "/dev/full");
     EXPECT_EQ(run.Status, 1) << arguments;
     EXPECT_NE(run.Err.find("cannot write the output: No space left on device"), std::string::npos)
@@ -74,7 +74,7 @@ TEST(CliFailures, FullDiskCutsTheOutputAndSaysSo) {
 TEST(CliFailures, InputsThatCannotBeReadAreExitTwoInEveryCommand) {
   TTempDir dir;
   WriteFile(dir.File("c.grf"), kChart);
-  std::vector<std::string> commands = {"inspect", "points"};
+  std::vector<std::string> commands = {"inspect", "points", "analyze"};
   if (HasRender()) commands.push_back("render");
   struct {
     std::string Input;
@@ -173,6 +173,7 @@ TEST(CliFailures, AddressSpaceLimitIsReportedByEveryCommand) {
       // The point count is refused before any point is made...
       {"inspect " + chart, "1000000", "error: Not enough memory to plot 100000000 points\n"},
       {"points " + chart, "1000000", "error: Not enough memory to plot 100000000 points\n"},
+      {"analyze " + chart, "1000000", "error: Not enough memory to plot 100000000 points\n"},
       {"render " + chart + " -o " + Quoted(dir.File("big.png")), "1000000",
        "error: Not enough memory to plot 100000000 points\n"},
       // ...and a 15 MB sum, compiled in about 100 bytes a character, cannot be in 250 MB.

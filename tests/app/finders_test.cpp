@@ -285,3 +285,15 @@ TEST(FindersTest, AdaptiveCurvesAsDrawn) {
   ASSERT_EQ(roots.size(), 3u);
   EXPECT_LE(UlpDistance(roots[2].T, Reference(Pi)), 2);
 }
+
+TEST(FindersTest, PointsTheMachineCannotHoldAreRefusedBeforeSampling) {
+  TMemoryChart chart;
+  TScriptedDialogs dialogs;
+  TMainState state(nullptr, chart, dialogs);
+  state.InitializeParts();
+  Define(*state.Definition1, {.Definition = "x", .NbrPoints = 1000000});
+  state.AvailableMemory = [] { return std::uint64_t{1} << 20; };
+  EXPECT_THROW(AnalyzeCurves(state, std::nullopt), EOutOfMemory);
+  state.AvailableMemory = [] { return std::uint64_t{1} << 40; };
+  EXPECT_EQ(AnalyzeCurves(state, std::nullopt).size(), 1u) << "the root of x";
+}
