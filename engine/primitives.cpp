@@ -1,5 +1,7 @@
 #include "engine/primitives.h"
 
+#include "engine/kernels.h"
+
 [[noreturn]] __attribute__((cold, noinline)) void RaiseForNonFinite(Extended r) {
   if (std::isnan(r)) RaiseInvalidOp();
   RaiseOverflow();
@@ -7,22 +9,13 @@
 
 Extended IntegerPower(Extended x, int32_t n) {
   if (n == 0) return 1;
-  uint32_t m = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
-  Extended r = 1, s = x;
-  for (;;) {
-    uint32_t bit = m & 1u;
-    m >>= 1;
-    if (bit) r = r * s;
-    if (m == 0) break;
-    s = s * s;
+  if (x == 0) {
+    if (n < 0) RaiseZeroDivide();
+    return n & 1 ? x : 0;  // the sign of the product of n zeros
   }
-  // Once a square overflows every later product does too, so one look suffices.
-  Checked(r);
-  if (n < 0) {
-    if (r == 0) RaiseZeroDivide();
-    r = Checked(1 / r);
-  }
-  return r;
+  // Compensated products, the range applied once at the end: a negative power
+  // whose result fits or underflows gives it; overflow only beyond the range.
+  return Checked(IntegerPowerKernel(x, n));
 }
 
 Extended GeneralPower(Extended x, Extended y) {
@@ -31,7 +24,7 @@ Extended GeneralPower(Extended x, Extended y) {
   if (y == truncl(y) && fabsl(y) <= 2147483647.0L) return IntegerPower(x, static_cast<int32_t>(y));
   if (x < 0) RaiseInvalidOp();
   if (x == 0) RaiseZeroDivide();  // the logarithm of 0
-  return Checked(expl(y * logl(x)));
+  return Checked(PowerKernel(x, y));  // 2^(y log2 x), log2 x in two parts
 }
 
 void EmptyPrimitive(const OperationRecord&) {}

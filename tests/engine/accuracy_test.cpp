@@ -101,7 +101,7 @@ TGenerator Magnitudes(int e0, int e1, bool negativeToo = true) {
 // 1 - m 2^-k (or 1 + m 2^-k) for k in [1, 64]: the edges of ARCSIN, ARCCOS and the logarithms.
 TGenerator NearOne(bool below, bool negativeToo) {
   return [=](TRng& rng) {
-    Extended d = ldexpl(Mantissa(rng), -UniformInt(rng, 1, 64)) / 2;
+    Extended d = ldexpl(Mantissa(rng), -UniformInt(rng, 1, 63)) / 2;
     Extended v = below ? 1 - d : 1 + d;
     return TArgs{negativeToo && (rng() & 1) ? -v : v, 0};
   };

@@ -1,0 +1,32 @@
+#pragma once
+// Accurate kernels of the built-in functions and the power kinds: each carries
+// the extra precision its formula needs so the result is right to the last
+// bit or two. The callers keep the thresholds and raise the errors.
+#include <cstdint>
+
+#include "engine/extended.h"
+
+// sinh x for any x; infinite beyond the range (kernels_exp.cpp).
+Extended SinhKernel(Extended x);
+// cosh x for any x; infinite beyond the range.
+Extended CoshKernel(Extended x);
+
+// log2 x in two parts, for x > 0 (kernels_log.cpp).
+struct TTwofold;
+TTwofold Log2Twofold(Extended x);
+// x^y = 2^(y log2 x) for x > 0, with log2 x carried in two parts; infinite
+// beyond the range, 0 below the subnormals.
+Extended PowerKernel(Extended x, Extended y);
+// log2(y) / log2(x) for x, y > 0 and x != 1.
+Extended LogNKernel(Extended x, Extended y);
+
+// x^n by binary exponentiation with compensated products, for x != 0 and
+// n != 0 (kernels_pow.cpp); infinite beyond the range, subnormal or 0 below.
+Extended IntegerPowerKernel(Extended x, int32_t n);
+
+// n! rounded to nearest, for 0 <= n <= kLargestFactorial (kernels_comb.cpp).
+inline constexpr int kLargestFactorial = 1754;
+Extended FactorialKernel(int n);
+// The number of combinations of k from n, 0 <= k <= n/2, rounded to nearest;
+// infinite once it is beyond the range.
+Extended CombinationsKernel(int64_t n, int64_t k);
