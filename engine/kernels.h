@@ -5,11 +5,25 @@
 #include <cstdint>
 
 #include "engine/extended.h"
+#include "engine/transcendental.h"
 
-// sinh x for any x; infinite beyond the range (kernels_exp.cpp).
-Extended SinhKernel(Extended x);
+// sinh x for |x| <= 1.38, through e^x - 1 (kernels_exp.cpp).
+Extended SinhNearZero(Extended x);
+
+// sinh x for any x; infinite beyond the range. Inline: an 80-bit argument passed
+// through memory costs more than the e^x.
+inline Extended SinhKernel(Extended x) {
+  const Extended a = fabsl(x);
+  if (a <= 1.38L) return SinhNearZero(x);
+  const Extended e = zmath::Exp(a);
+  const Extended s = 0.5L * (e - 1 / e);  // e^-a is below a fifteenth of e^a here
+  return x < 0 ? -s : s;
+}
 // cosh x for any x; infinite beyond the range.
-Extended CoshKernel(Extended x);
+inline Extended CoshKernel(Extended x) {
+  const Extended e = zmath::Exp(fabsl(x));
+  return 0.5L * (e + 1 / e);
+}
 
 // log2 x in two parts, for x > 0 (kernels_log.cpp).
 struct TTwofold;

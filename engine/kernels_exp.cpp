@@ -34,7 +34,7 @@ TTwofold ExpTwofold(Extended x) {
 
 }  // namespace
 
-Extended SinhKernel(Extended x) {
+Extended SinhNearZero(Extended x) {
   const Extended a = fabsl(x);
   if (a < 0x1p-32L) return x;  // x^3/6 is below half an ulp of x
   Extended s;
@@ -50,14 +50,6 @@ Extended SinhKernel(Extended x) {
     const Extended ql = q * (((1 - qe.Hi) - qe.Lo) - q * e.Lo);
     const TTwofold d = TwoSum(e.Hi, -q);
     s = 0.5L * (d.Hi + (d.Lo + (e.Lo - ql)));
-  } else {
-    const Extended e = zmath::Exp(a);
-    s = 0.5L * (e - 1 / e);
   }
   return x < 0 ? -s : s;
-}
-
-Extended CoshKernel(Extended x) {
-  const Extended e = zmath::Exp(fabsl(x));
-  return 0.5L * (e + 1 / e);
 }

@@ -64,33 +64,41 @@ constexpr TTwofold kLog2Table[] = {
 
 }  // namespace
 
-// x = 2^k m, m in [sqrt(1/2), sqrt(2)); m = c (1 + z/c) with c = 1 + j/128 the
+// x = 2^k m, m in [sqrt(1/2), sqrt(2)); m = c (1 + z/c) with c = j/128 the
 // nearest table point, z = m - c exact; log(1 + z/c) = 2 atanh(s) with
-// s = z/(2c + z), |s| < 2^-8.5, whose series needs five terms beyond s.
-TTwofold Log2Twofold(Extended x) {
+// s = z/(m + c), |s| < 2^-8.5, whose series needs five terms beyond s. Written
+// for a short chain of dependent x87 operations (each about 2 ns): k plus the
+// table's value, the series and the leading product run side by side.
+[[gnu::always_inline]] inline TTwofold Log2Inline(Extended x) {
   Extended m, k;
   __asm__("fxtract" : "=t"(m), "=u"(k) : "0"(x));  // m in [1, 2), subnormals too
   if (m > 1.41421356237309504880L) m *= 0.5L, k += 1;
-  const Extended j = RoundToInteger((m - 1) * 128);
-  const Extended c = 1 + j * 0.0078125L;
+  const Extended j = RoundToInteger(m * 128);  // 91 to 181
+  const Extended c = j * 0.0078125L;
   const Extended z = m - c;
-  const TTwofold d = TwoSum(2 * c, z);
-  const Extended sHi = z / d.Hi;
+  const TTwofold d = TwoSum(m, c);  // 2c + z
+  const TTwofold& t = kLog2Table[IntegralToInt64(j) - 128 - kFirstJ];
+  const TTwofold base = TwoSum(k, t.Hi);
+  // s = z / d in two parts: any sHi near the quotient will do, the remainder
+  // is exact.
+  const Extended inverse = 1 / d.Hi;
+  const Extended sHi = z * inverse;
   const TTwofold sd = TwoProduct(sHi, d.Hi);
-  const Extended sLo = (((z - sd.Hi) - sd.Lo) - sHi * d.Lo) / d.Hi;
-  const Extended s2 = sHi * sHi;
-  const Extended series =
-      s2 * (1.0L / 3 + s2 * (1.0L / 5 + s2 * (1.0L / 7 + s2 * (1.0L / 9 + s2 * (1.0L / 11)))));
-  // ln(m/c) = 2 sHi + (2 sLo + 2 sHi series), then times log2 e.
-  const TTwofold ln = FastTwoSum(2 * sHi, 2 * sLo + 2 * sHi * series);
-  TTwofold r = Mul(ln, kLog2E);
-  r = Add(r, kLog2Table[static_cast<int>(j) - kFirstJ]);
-  return Add({k, 0}, r);
+  const Extended sLo = (((z - sd.Hi) - sd.Lo) - sHi * d.Lo) * inverse;
+  const Extended s2 = sHi * sHi, s4 = s2 * s2;
+  const Extended series = s2 * ((1.0L / 3 + s2 * (1.0L / 5)) + s4 * ((1.0L / 7 + s2 * (1.0L / 9)) + s4 * (1.0L / 11)));
+  // log2(m / c) = 2 s log2 e (1 + series).
+  const TTwofold lead = TwoProduct(2 * sHi, kLog2E.Hi);
+  const Extended lo = lead.Lo + (2 * sHi * kLog2E.Lo + kLog2E.Hi * (2 * sLo + 2 * sHi * series));
+  const TTwofold sum = TwoSum(base.Hi, lead.Hi);
+  return FastTwoSum(sum.Hi, sum.Lo + ((base.Lo + t.Lo) + lo));
 }
+
+TTwofold Log2Twofold(Extended x) { return Log2Inline(x); }
 
 Extended PowerKernel(Extended x, Extended y) {
   if (x == 1) return 1;
-  const TTwofold l = Log2Twofold(x);
+  const TTwofold l = Log2Inline(x);
   // Beyond 2^16000 y cannot be split; the result is far beyond the range anyway.
   if (fabsl(y) > 0x1p16000L) return (l.Hi > 0) == (y > 0) ? HUGE_VALL : 0;
   const TTwofold t = Mul(l, y);
@@ -108,7 +116,8 @@ Extended PowerKernel(Extended x, Extended y) {
 }
 
 Extended LogNKernel(Extended x, Extended y) {
-  const TTwofold ly = Log2Twofold(y), lx = Log2Twofold(x);
+  // Inline both: the two independent chains overlap.
+  const TTwofold ly = Log2Inline(y), lx = Log2Inline(x);
   // ly / lx: the quotient's high part and the remainder divided again.
   const Extended q = ly.Hi / lx.Hi;
   if (!(fabsl(q) <= 0x1p16000L)) return q;  // beyond the range, or too near it to split
