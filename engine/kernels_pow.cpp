@@ -1,6 +1,8 @@
-// x^n by binary exponentiation with every product compensated (the value in
-// two parts), and a binary exponent kept aside so that no partial product over-
-// or underflows: the one rounding to the range comes last, as for a product.
+// x^n by binary exponentiation with 128-bit mantissas in integers, and the
+// binary exponent kept aside, so that no partial product rounds, over- or
+// underflows: the one rounding to 64 bits and to the range comes last, as for a
+// product. Integer multiplications keep the chain short where compensated x87
+// products (about 2 ns per dependent operation) would take 20 ns each.
 #include <cmath>
 
 #include "engine/kernels.h"
@@ -8,18 +10,32 @@
 
 namespace {
 
-// value = (Hi + Lo) 2^Exponent with |Hi| kept within [2^-4000, 2^4000].
-struct TScaled {
-  TTwofold V;
-  int64_t Exponent = 0;
+using U128 = unsigned __int128;
+
+// Mantissa * 2^(Exponent - 127), the mantissa's top bit set; each product is
+// truncated to 128 bits, about 2^-126 relative.
+struct TWide {
+  U128 Mantissa;
+  int64_t Exponent;
 };
 
-inline void Normalize(TScaled& s) {
-  const Extended a = fabsl(s.V.Hi);
-  if (a <= 0x1p4000L && a >= 0x1p-4000L) [[likely]]
-    return;
-  while (fabsl(s.V.Hi) > 0x1p4000L) s.V = {s.V.Hi * 0x1p-4000L, s.V.Lo * 0x1p-4000L}, s.Exponent += 4000;
-  while (fabsl(s.V.Hi) < 0x1p-4000L) s.V = {s.V.Hi * 0x1p4000L, s.V.Lo * 0x1p4000L}, s.Exponent -= 4000;
+inline TWide Normalized(U128 m, int64_t e) {
+  if (!(m >> 127)) m <<= 1, --e;
+  return {m, e};
+}
+
+inline TWide Square(const TWide& a) {
+  const uint64_t hi = static_cast<uint64_t>(a.Mantissa >> 64), lo = static_cast<uint64_t>(a.Mantissa);
+  const U128 top = static_cast<U128>(hi) * hi + ((static_cast<U128>(hi) * lo) >> 63);
+  return Normalized(top, 2 * a.Exponent + 1);
+}
+
+inline TWide Multiply(const TWide& a, const TWide& b) {
+  const uint64_t ah = static_cast<uint64_t>(a.Mantissa >> 64), al = static_cast<uint64_t>(a.Mantissa);
+  const uint64_t bh = static_cast<uint64_t>(b.Mantissa >> 64), bl = static_cast<uint64_t>(b.Mantissa);
+  const U128 top = static_cast<U128>(ah) * bh + ((static_cast<U128>(ah) * bl) >> 64) +
+                   ((static_cast<U128>(al) * bh) >> 64);
+  return Normalized(top, a.Exponent + b.Exponent + 1);
 }
 
 inline Extended Scale(Extended v, int64_t exponent) {
@@ -30,36 +46,45 @@ inline Extended Scale(Extended v, int64_t exponent) {
   return r;
 }
 
+// An integer below 2^64 as Extended, exactly.
+inline Extended FromUnsigned(uint64_t m) {
+  return static_cast<Extended>(static_cast<int64_t>(m - (1ull << 63))) + 0x1p63L;
+}
+
 }  // namespace
 
 Extended IntegerPowerKernel(Extended x, int32_t n) {
-  uint32_t m = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
-  TScaled s{{x, 0}, 0}, r{{1, 0}, 0};
-  Normalize(s);
-  bool first = true;
-  for (;;) {
-    const uint32_t bit = m & 1u;
-    m >>= 1;
-    if (bit) {
-      if (first) {
-        r = s;  // 1 times s
-        first = false;
-      } else {
-        r.V = Mul(r.V, s.V);
-        r.Exponent += s.Exponent;
-        Normalize(r);
-      }
-    }
-    if (m == 0) break;
-    const TTwofold sq = TwoSquare(s.V.Hi);
-    s.V = FastTwoSum(sq.Hi, sq.Lo + 2 * s.V.Hi * s.V.Lo);
-    s.Exponent *= 2;
-    Normalize(s);
+  // |x| = m 2^e with m in [1, 2): the 64-bit mantissa through an integer store,
+  // not from the cell's bytes (a load of those waits for the 80-bit store).
+  Extended m, e;
+  __asm__("fxtract" : "=t"(m), "=u"(e) : "0"(fabsl(x)));
+  const uint64_t mantissa = (1ull << 63) + static_cast<uint64_t>(IntegralToInt64((m - 1) * 0x1p63L));
+  TWide s{static_cast<U128>(mantissa) << 64, IntegralToInt64(e)};
+  const bool negative = x < 0 && (n & 1);
+  uint32_t k = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+  while (!(k & 1u)) s = Square(s), k >>= 1;
+  TWide r = s;
+  while (k >>= 1) {
+    s = Square(s);
+    if (k & 1u) r = Multiply(r, s);
   }
-  if (n > 0) return Scale(r.V.Hi + r.V.Lo, r.Exponent);
-  // 1 / (Hi + Lo): the reciprocal of Hi and its remainder.
-  const Extended q = 1 / r.V.Hi;
-  const TTwofold qh = TwoProduct(q, r.V.Hi);
-  const Extended ql = q * (((1 - qh.Hi) - qh.Lo) - q * r.V.Lo);
-  return Scale(q + ql, -r.Exponent);
+  const uint64_t hi = static_cast<uint64_t>(r.Mantissa >> 64), lo = static_cast<uint64_t>(r.Mantissa);
+  Extended v;
+  if (n > 0) {
+    // Rounded to 64 bits, halves to even, the dropped bits as the sticky ones.
+    uint64_t rounded = hi;
+    int64_t exponent = r.Exponent - 63;
+    if ((lo >> 63) && ((lo << 1) || (hi & 1))) {
+      if (++rounded == 0) rounded = 1ull << 63, ++exponent;
+    }
+    v = Scale(FromUnsigned(rounded), exponent);
+  } else {
+    // 1 / (h + l) 2^-(Exponent - 63): the reciprocal of h and its remainder.
+    const Extended h = FromUnsigned(hi), l = static_cast<Extended>(lo) * 0x1p-64L;
+    const Extended q = 1 / h;
+    const TTwofold qh = TwoProduct(q * 0x1p64L, h * 0x1p-64L);  // both near 1: no underflow in the split
+    const Extended ql = q * (((1 - qh.Hi) - qh.Lo) - q * l);
+    v = Scale(q + ql, 63 - r.Exponent);
+  }
+  return negative ? -v : v;
 }
