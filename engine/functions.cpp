@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/kernels.h"
+#include "engine/kernels_asin.h"
 #include "engine/parser.h"
 #include "engine/primitives.h"
 #include "engine/transcendental.h"
@@ -48,7 +49,7 @@ inline Extended Clamped(Extended x) { return x > 1 ? 1 : (x < -1 ? -1 : x); }
 
 void ArcSin(const OperationRecord& op) {
   Extended x = Clamped(X(op));
-  *op.Result = zmath::ArcTan2(x, sqrtl((1 - x) * (1 + x)));  // 1 - x*x, without its cancellation
+  *op.Result = ArcSinKernel(x);  // atan2(x, sqrt(1 - x*x)) as a polynomial, without fpatan
 }
 
 void ArcCos(const OperationRecord& op) {

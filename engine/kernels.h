@@ -34,9 +34,7 @@ Extended PowerKernel(Extended x, Extended y);
 // log2(y) / log2(x) for x, y > 0 and x != 1.
 Extended LogNKernel(Extended x, Extended y);
 
-// x^n by binary exponentiation with compensated products, for x != 0 and
-// n != 0 (kernels_pow.cpp); infinite beyond the range, subnormal or 0 below.
-Extended IntegerPowerKernel(Extended x, int32_t n);
+// x^n by binary exponentiation with 128-bit mantissas: kernels_pow.h.
 
 // n! rounded to nearest, for 0 <= n <= kLargestFactorial (kernels_comb.cpp).
 inline constexpr int kLargestFactorial = 1754;

@@ -1,14 +1,15 @@
+#pragma once
 // x^n by binary exponentiation with 128-bit mantissas in integers, and the
 // binary exponent kept aside, so that no partial product rounds, over- or
 // underflows: the one rounding to 64 bits and to the range comes last, as for a
 // product. Integer multiplications keep the chain short where compensated x87
 // products (about 2 ns per dependent operation) would take 20 ns each.
 #include <cmath>
+#include <cstdint>
 
-#include "engine/kernels.h"
 #include "engine/twofold.h"
 
-namespace {
+namespace powkernel {
 
 using U128 = unsigned __int128;
 
@@ -51,15 +52,36 @@ inline Extended FromUnsigned(uint64_t m) {
   return static_cast<Extended>(static_cast<int64_t>(m - (1ull << 63))) + 0x1p63L;
 }
 
-}  // namespace
+// 2^191 / m for a 64-bit m with its top bit set, as (Mantissa, Exponent) of
+// 1/m: one hardware division gives the upper 64 bits q and the remainder r
+// (2^127 = q m + r); the lower 64 bits, r 2^64 / m, are r q 2^-63 to 2 units.
+inline TWide Reciprocal(uint64_t m) {
+  if (m == 1ull << 63) return {static_cast<U128>(1) << 127, -63};  // 2^-63 exactly
+  uint64_t q, r;
+  __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(0ull), "d"(1ull << 63), "rm"(m));
+  return {(static_cast<U128>(q) << 64) + ((static_cast<U128>(r) * q) >> 63), -64};
+}
 
-Extended IntegerPowerKernel(Extended x, int32_t n) {
-  // |x| = m 2^e with m in [1, 2): the 64-bit mantissa through an integer store,
-  // not from the cell's bytes (a load of those waits for the 80-bit store).
-  Extended m, e;
-  __asm__("fxtract" : "=t"(m), "=u"(e) : "0"(fabsl(x)));
-  const uint64_t mantissa = (1ull << 63) + static_cast<uint64_t>(IntegralToInt64((m - 1) * 0x1p63L));
-  TWide s{static_cast<U128>(mantissa) << 64, IntegralToInt64(e)};
+}  // namespace powkernel
+
+// x^n for x != 0 and n != 0; infinite beyond the range, subnormal or 0 below.
+// Inline: an 80-bit argument passed through memory costs a fifth of the power.
+inline Extended IntegerPowerKernel(Extended x, int32_t n) {
+  using namespace powkernel;
+  // |x| = m 2^(e - 63): the 64-bit mantissa through an integer store, not from
+  // the cell's bytes (a load of those waits for the 80-bit store).
+  Extended f, e;
+  __asm__("fxtract" : "=t"(f), "=u"(e) : "0"(fabsl(x)));
+  const uint64_t m = (1ull << 63) + static_cast<uint64_t>(IntegralToInt64((f - 1) * 0x1p63L));
+  const int64_t exponent = IntegralToInt64(e);
+  // A negative power is the positive power of 1/x, taken to 128 bits first.
+  TWide s;
+  if (n > 0) {
+    s = {static_cast<U128>(m) << 64, exponent};
+  } else {
+    s = Reciprocal(m);
+    s.Exponent += 63 - exponent;
+  }
   const bool negative = x < 0 && (n & 1);
   uint32_t k = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
   while (!(k & 1u)) s = Square(s), k >>= 1;
@@ -68,23 +90,13 @@ Extended IntegerPowerKernel(Extended x, int32_t n) {
     s = Square(s);
     if (k & 1u) r = Multiply(r, s);
   }
+  // Rounded to 64 bits, halves to even, the dropped bits as the sticky ones.
   const uint64_t hi = static_cast<uint64_t>(r.Mantissa >> 64), lo = static_cast<uint64_t>(r.Mantissa);
-  Extended v;
-  if (n > 0) {
-    // Rounded to 64 bits, halves to even, the dropped bits as the sticky ones.
-    uint64_t rounded = hi;
-    int64_t exponent = r.Exponent - 63;
-    if ((lo >> 63) && ((lo << 1) || (hi & 1))) {
-      if (++rounded == 0) rounded = 1ull << 63, ++exponent;
-    }
-    v = Scale(FromUnsigned(rounded), exponent);
-  } else {
-    // 1 / (h + l) 2^-(Exponent - 63): the reciprocal of h and its remainder.
-    const Extended h = FromUnsigned(hi), l = static_cast<Extended>(lo) * 0x1p-64L;
-    const Extended q = 1 / h;
-    const TTwofold qh = TwoProduct(q * 0x1p64L, h * 0x1p-64L);  // both near 1: no underflow in the split
-    const Extended ql = q * (((1 - qh.Hi) - qh.Lo) - q * l);
-    v = Scale(q + ql, 63 - r.Exponent);
+  uint64_t rounded = hi;
+  int64_t scale = r.Exponent - 63;
+  if ((lo >> 63) && ((lo << 1) || (hi & 1))) {
+    if (++rounded == 0) rounded = 1ull << 63, ++scale;
   }
+  const Extended v = Scale(FromUnsigned(rounded), scale);
   return negative ? -v : v;
 }
