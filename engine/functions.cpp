@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/kernels.h"
+#include "engine/kernels_log.h"
 #include "engine/kernels_asin.h"
 #include "engine/parser.h"
 #include "engine/primitives.h"

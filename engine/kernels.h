@@ -25,15 +25,7 @@ inline Extended CoshKernel(Extended x) {
   return 0.5L * (e + 1 / e);
 }
 
-// log2 x in two parts, for x > 0 (kernels_log.cpp).
-struct TTwofold;
-TTwofold Log2Twofold(Extended x);
-// x^y = 2^(y log2 x) for x > 0, with log2 x carried in two parts; infinite
-// beyond the range, 0 below the subnormals.
-Extended PowerKernel(Extended x, Extended y);
-// log2(y) / log2(x) for x, y > 0 and x != 1.
-Extended LogNKernel(Extended x, Extended y);
-
+// log2 x in two parts, x^y and LOGN from it: kernels_log.h.
 // x^n by binary exponentiation with 128-bit mantissas: kernels_pow.h.
 
 // n! rounded to nearest, for 0 <= n <= kLargestFactorial (kernels_comb.cpp).

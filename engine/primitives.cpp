@@ -1,6 +1,7 @@
 #include "engine/primitives.h"
 
 #include "engine/kernels.h"
+#include "engine/kernels_log.h"
 #include "engine/kernels_pow.h"
 
 [[noreturn]] __attribute__((cold, noinline)) void RaiseForNonFinite(Extended r) {

@@ -15,8 +15,8 @@ struct TReduced {
   TTwofold R;  // x - n pi/2
 };
 
-inline constexpr Extended kQuarterPi = 0.785398163397448309615660845819875721L;
-// pi/2 in two parts of 64 bits: about 2^-130 relative.
+inline constexpr double kQuarterPi = 0.78539816339744830962;  // a bound only
+// pi/2 in two parts: about 2^-128 relative.
 inline constexpr TTwofold kHalfPiTwofold = {0xc.90fdaa22168c235p-3L, -0xe.ce675d1fc8f8cbbp-69L};
 
 // For 2^20 <= |x| < 2^66; see trigreduce.cpp.
@@ -27,9 +27,10 @@ inline TReduced ReduceHalfPi(Extended x) {
   if (fabsl(x) <= kQuarterPi) return {0, {x, 0}};
   if (!(fabsl(x) < 0x1p20L)) return ReduceHalfPiLong(x);
   // n < 2^21, so n times a part of 43 bits is exact; the three parts hold pi/2
-  // to 150 bits.
-  constexpr Extended kTwoOverPi = 0xa.2f9836e4e44152ap-4L;
-  constexpr Extended kC1 = 0xc.90fdaa2216p-3L, kC2 = 0x8.c234c4c662p-47L, kC3 = 0x8.b80dc1cd129024ep-91L;
+  // to 140 bits. Doubles, all of them: 64-bit loads are cheap where 80-bit ones
+  // are microcoded, and 2/pi only has to give a nearest n.
+  constexpr double kTwoOverPi = 0.63661977236758134308, kC1 = 0xc.90fdaa2216p-3, kC2 = 0x8.c234c4c662p-47,
+                   kC3 = 0x8.b80dc1cd129024ep-91;
   const Extended n = RoundToInteger(x * kTwoOverPi);
   const Extended t = x - n * kC1;  // exact: the two are within a factor of two
   const TTwofold s = TwoSum(t, -(n * kC2));

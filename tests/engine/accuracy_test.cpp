@@ -8,7 +8,7 @@
 // The kernels each row tests, and their reference here:
 //   engine/trigreduce.cpp  (reduction by pi/2 and by 2 pi)  SIN COS TAN COTAN PH against mpfr_sin/cos/tan/const_pi
 //   engine/kernels_exp.cpp (e^x - 1, SINH, COSH)            against mpfr_exp/sinh/cosh
-//   engine/kernels_log.cpp (two-part log2, x^y, LOGN)       against mpfr_pow/log2
+//   engine/kernels_log.h (two-part log2, x^y, LOGN)         against mpfr_pow/log2
 //   engine/kernels_pow.h (integer powers, 128-bit mantissas) against mpfr_pow_si
 //   engine/kernels_comb.cpp (FACT, COMBO)                   against mpz_fac_ui/mpz_bin_uiui
 //   ARCSIN, ARCCOS                                          against mpfr_asin/acos
