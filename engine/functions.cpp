@@ -3,9 +3,8 @@
 #include <array>
 
 #include "engine/kernels.h"
-#include "engine/kernels_log.h"
 #include "engine/kernels_asin.h"
-#include "engine/parser.h"
+#include "engine/kernels_log.h"
 #include "engine/primitives.h"
 #include "engine/transcendental.h"
 #include "engine/trigreduce.h"
@@ -204,14 +203,8 @@ void Arg(const OperationRecord& op) {
   }
 }
 
-struct TBuiltin {
-  const char* Name;
-  int Arguments;
-  OperationRoutine Routine;
-};
-
 // In registration order.
-constexpr TBuiltin kBuiltins[] = {
+constexpr TBuiltinFunction kBuiltins[] = {
     {"TAN", 1, Tan},       {"SIN", 1, Sin},         {"COS", 1, Cos},
     {"SINH", 1, Sinh},     {"COSH", 1, Cosh},       {"ARCTAN", 1, ArcTan},
     {"ARCSIN", 1, ArcSin}, {"ARCCOS", 1, ArcCos},   {"FACT", 1, Fact},
@@ -228,14 +221,7 @@ constexpr TBuiltin kBuiltins[] = {
 
 }  // namespace
 
-void RegisterBuiltinFunctions(TCustomParser& parser) {
-  for (const TBuiltin& f : kBuiltins) {
-    if (f.Arguments == 1)
-      parser.AddFunctionOneParam(f.Name, f.Routine);
-    else
-      parser.AddFunctionTwoParam(f.Name, f.Routine);
-  }
-}
+std::span<const TBuiltinFunction> BuiltinFunctions() { return kBuiltins; }
 
 uint32_t EngineRandomState() { return gRandomState; }
 void SetEngineRandomState(uint32_t state) { gRandomState = state; }

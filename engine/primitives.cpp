@@ -1,5 +1,8 @@
 #include "engine/primitives.h"
 
+#include <cassert>
+#include <iterator>
+
 #include "engine/kernels.h"
 #include "engine/kernels_log.h"
 #include "engine/kernels_pow.h"
@@ -15,8 +18,9 @@ Extended IntegerPower(Extended x, int32_t n) {
     if (n < 0) RaiseZeroDivide();
     return n & 1 ? x : 0;  // the sign of the product of n zeros
   }
-  // Compensated products, the range applied once at the end: a negative power
-  // whose result fits or underflows gives it; overflow only beyond the range.
+  // Products of 128-bit mantissas, the range applied once at the end: a
+  // negative power whose result fits or underflows gives it; overflow only
+  // beyond the range.
   return Checked(IntegerPowerKernel(x, n));
 }
 
@@ -85,4 +89,25 @@ void FourthPowerPrimitive(const OperationRecord& op) {
   Extended x = *op.First;
   Extended s = x * x;
   *op.Result = Checked(s * s);
+}
+
+namespace {
+// Kind to primitive, indexed by kind code; the call kinds have none.
+constexpr OperationRoutine kPrimitives[] = {
+    EmptyPrimitive,           EmptyPrimitive,        NegationPrimitive,     AdditionPrimitive,
+    SubtractionPrimitive,     MultiplicationPrimitive, DivisionPrimitive,   RemainderPrimitive,
+    IntegerDivisionPrimitive, IntegerPowerPrimitive, PowerPrimitive,        SquarePrimitive,
+    CubePrimitive,            FourthPowerPrimitive,
+};
+static_assert(std::size(kPrimitives) == kCall1, "one primitive for each kind below the calls");
+}  // namespace
+
+OperationRoutine PrimitiveOfKind(uint8_t kind) {
+  assert(kind < kCall1 && "only kinds 0 to 13 have a primitive");
+  return kPrimitives[kind];
+}
+
+void TOperationList::BindPrimitives() {
+  for (size_t i = 0; i < FCount; ++i)
+    if (FOps[i].Kind < kCall1) FOps[i].Routine = PrimitiveOfKind(FOps[i].Kind);
 }
