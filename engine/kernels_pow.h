@@ -6,6 +6,7 @@
 // products (about 2 ns per dependent operation) would take 20 ns each.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/twofold.h"
 
@@ -66,14 +67,23 @@ inline TWide Reciprocal(uint64_t m) {
 
 // x^n for x != 0 and n != 0; infinite beyond the range, subnormal or 0 below.
 // Inline: an 80-bit argument passed through memory costs a fifth of the power.
-inline Extended IntegerPowerKernel(Extended x, int32_t n) {
+inline Extended IntegerPowerKernel(const Extended& x, int32_t n) {
   using namespace powkernel;
-  // |x| = m 2^(e - 63): the 64-bit mantissa through an integer store, not from
-  // the cell's bytes (a load of those waits for the 80-bit store).
-  Extended f, e;
-  __asm__("fxtract" : "=t"(f), "=u"(e) : "0"(fabsl(x)));
-  const uint64_t m = (1ull << 63) + static_cast<uint64_t>(IntegralToInt64((f - 1) * 0x1p63L));
-  const int64_t exponent = IntegralToInt64(e);
+  // |x| = m 2^(e - 63) from x's bytes, subnormals normalized. Read from the
+  // cell itself where it was written some operations before; a copy just
+  // stored would make the integer loads wait.
+  unsigned char bytes[10];
+  std::memcpy(bytes, &x, sizeof bytes);
+  uint64_t m;
+  uint16_t signExponent;
+  std::memcpy(&m, bytes, 8);
+  std::memcpy(&signExponent, bytes + 8, 2);
+  int64_t exponent = (signExponent & 0x7fff) - 16383;
+  if (!(m >> 63)) [[unlikely]] {
+    const int lead = __builtin_clzll(m);
+    m <<= lead;
+    exponent = 1 - 16383 - lead;
+  }
   // A negative power is the positive power of 1/x, taken to 128 bits first.
   TWide s;
   if (n > 0) {
@@ -82,7 +92,7 @@ inline Extended IntegerPowerKernel(Extended x, int32_t n) {
     s = Reciprocal(m);
     s.Exponent += 63 - exponent;
   }
-  const bool negative = x < 0 && (n & 1);
+  const bool negative = (signExponent >> 15) && (n & 1);
   uint32_t k = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
   while (!(k & 1u)) s = Square(s), k >>= 1;
   TWide r = s;
@@ -93,10 +103,22 @@ inline Extended IntegerPowerKernel(Extended x, int32_t n) {
   // Rounded to 64 bits, halves to even, the dropped bits as the sticky ones.
   const uint64_t hi = static_cast<uint64_t>(r.Mantissa >> 64), lo = static_cast<uint64_t>(r.Mantissa);
   uint64_t rounded = hi;
-  int64_t scale = r.Exponent - 63;
+  int64_t biased = r.Exponent + 16383;
   if ((lo >> 63) && ((lo << 1) || (hi & 1))) {
-    if (++rounded == 0) rounded = 1ull << 63, ++scale;
+    if (++rounded == 0) rounded = 1ull << 63, ++biased;
   }
-  const Extended v = Scale(FromUnsigned(rounded), scale);
+  if (biased >= 1 && biased <= 32766) [[likely]] {
+    // Within the normal range: the result's bytes, loaded at once (a load that
+    // waits for two integer stores still costs less than fild and fscale).
+    const uint16_t se = static_cast<uint16_t>(biased | (negative ? 0x8000 : 0));
+    unsigned char bytes[10];
+    std::memcpy(bytes, &rounded, 8);
+    std::memcpy(bytes + 8, &se, 2);
+    Extended v;
+    std::memcpy(&v, bytes, sizeof bytes);
+    return v;
+  }
+  // Beyond it: fscale rounds to the subnormals or gives the infinity.
+  const Extended v = Scale(FromUnsigned(rounded), biased - 16383 - 63);
   return negative ? -v : v;
 }

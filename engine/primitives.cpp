@@ -12,7 +12,10 @@
   RaiseOverflow();
 }
 
-Extended IntegerPower(Extended x, int32_t n) {
+namespace {
+
+// x is read as the cell it lives in: its bytes are the kernel's input.
+inline Extended IntegerPowerOf(const Extended& x, int32_t n) {
   if (n == 0) return 1;
   if (x == 0) {
     if (n < 0) RaiseZeroDivide();
@@ -23,6 +26,10 @@ Extended IntegerPower(Extended x, int32_t n) {
   // beyond the range.
   return Checked(IntegerPowerKernel(x, n));
 }
+
+}  // namespace
+
+Extended IntegerPower(Extended x, int32_t n) { return IntegerPowerOf(x, n); }
 
 Extended GeneralPower(Extended x, Extended y) {
   if (y == 0) return 1;
@@ -70,7 +77,7 @@ void IntegerDivisionPrimitive(const OperationRecord& op) {
 
 void IntegerPowerPrimitive(const OperationRecord& op) {
   int32_t n = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(TruncToInt64(*op.Second))));
-  *op.Result = IntegerPower(*op.First, n);
+  *op.Result = IntegerPowerOf(*op.First, n);
 }
 
 void PowerPrimitive(const OperationRecord& op) { *op.Result = GeneralPower(*op.First, *op.Second); }
