@@ -460,7 +460,7 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark((base + "/engine").c_str(), BM_Before, c, false);
     benchmark::RegisterBenchmark((base + "/before").c_str(), BM_Before, c, true);
     TComparison row;
-    row.Table = "Engine: integer powers with compensated products (native: the rounded products of before, in the engine)";
+    row.Table = "Engine: integer powers in 128-bit mantissas (native: the rounded products of before, in the engine)";
     row.Case = c.Name;
     row.Ours = base + "/engine";
     row.Native = base + "/before";
