@@ -527,6 +527,7 @@ TEST(Accuracy, EveryFunctionWithinItsBound) {
                      << " beyond its bound of " << bound << " ulp";
     std::string ranges;
     for (const TRange& range : row.Ranges) ranges += (ranges.empty() ? "" : "; ") + std::string(range.Name);
+    for (size_t at = 0; (at = ranges.find('|', at)) != std::string::npos; at += 2) ranges.insert(at, "\\");  // Markdown
     char line[640];
     std::snprintf(line, sizeof line, "| %s | %ld: %s | %.3f (%s) | %s | %s | %.2f | %s |\n", row.Function,
                   ours.Count, ranges.c_str(), fabs(ours.Error), Where(ours, two).c_str(),
