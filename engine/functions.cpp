@@ -188,8 +188,9 @@ void LogN(const OperationRecord& op) {
     if (y == 1) RaiseInvalidOp();
     RaiseZeroDivide();
   }
-  // Both logarithms in two parts: a quotient of two rounded ones is off by up to 2 ulps.
-  *op.Result = Checked(LogNKernel(x, y));
+  // Both logarithms to 128 bits, read from the cells: a quotient of two rounded
+  // ones is off by up to 2 ulps.
+  *op.Result = Checked(LogNKernel(*op.First, *op.Second));
 }
 
 void Arg(const OperationRecord& op) {

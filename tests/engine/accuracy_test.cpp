@@ -395,6 +395,7 @@ std::vector<TRow> Rows() {
        nullptr, nullptr,
        {{"x, y over the whole range", 3000, Pairs(Magnitudes(-16445, 16383, false), Magnitudes(-16445, 16383, false))},
         {"x near 1", 2000, Pairs(NearOne(false, false), Magnitudes(-100, 100, false))},
+        {"x just below 1", 1000, Pairs(NearOne(true, false), Magnitudes(-16445, 16383, false))},
         {"y near 1", 2000, Pairs(Magnitudes(-100, 100, false), NearOne(true, false))}}},
       {"SQRT", "SQRT(X)", EXACT(SetLd(r, x); mpfr_sqrt(r, r, MPFR_RNDN)), [](Extended x, Extended) { return sqrtl(x); },
        nullptr, {{"x over the whole range", 2000, Magnitudes(-16445, 16383, false)}}},
