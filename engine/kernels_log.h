@@ -290,21 +290,35 @@ inline TWideValue Normalized(U128 m, int64_t exponent, bool negative) {
   return {m << lead, exponent - lead, negative};
 }
 
-// The series of 1 - log(1 + r)/r = r/2 - r^2/3 + ... for 0 <= r <= 2^-7 in
-// 2^-128 units: r ((1/2 - r/3) + r^2 (1/4 - r/5) + ... + r^8 (1/10 - r/11)),
-// each pair positive, by Estrin's scheme (four products deep, not ten); the
-// rest is below 2^-72. alternate = false gives the series of
-// -log(1 - r)/r - 1 = r/2 + r^2/3 + ...
-inline constexpr U128 kInverseOf[12] = {0, 0, ~U128(0) / 2, ~U128(0) / 3, ~U128(0) / 4, ~U128(0) / 5,
-                                        ~U128(0) / 6, ~U128(0) / 7, ~U128(0) / 8, ~U128(0) / 9, ~U128(0) / 10,
-                                        ~U128(0) / 11};
+// (a b) 2^-64 for a 128-bit a and a 64-bit b.
+inline U128 MulHi(U128 a, uint64_t b) {
+  return static_cast<U128>(static_cast<uint64_t>(a >> 64)) * b +
+         ((static_cast<U128>(static_cast<uint64_t>(a)) * b) >> 64);
+}
+inline uint64_t MulHi64(uint64_t a, uint64_t b) { return static_cast<uint64_t>((static_cast<U128>(a) * b) >> 64); }
+
+// D = 1 - log(1 + r)/r = r/2 - r^2/3 + r^3 E(r) for 0 <= r <= 2^-7 in 2^-128
+// units. Only r/2 and r^2/3 need 128 bits; E(r) = 1/4 - r/5 + ... - r^7/11
+// weighs r^3 <= 2^-21 and takes 64 (the rest is below 2^-77), by Estrin's
+// scheme in pairs that stay positive. alternate = false gives the series of
+// -log(1 - r)/r - 1 = r/2 + r^2/3 + r^3 (1/4 + r/5 + ...).
 inline U128 Series(U128 r, bool alternate) {
-  const U128* c = kInverseOf;
-  auto pair = [&](int k) { return alternate ? c[k] - MulHi(r, c[k + 1]) : c[k] + MulHi(r, c[k + 1]); };
-  const U128 p0 = pair(2), p1 = pair(4), p2 = pair(6), p3 = pair(8), p4 = pair(10);
-  const U128 r2 = MulHi(r, r), r4 = MulHi(r2, r2), r8 = MulHi(r4, r4);
-  const U128 a = (p0 + MulHi(r2, p1)) + MulHi(r4, p2 + MulHi(r2, p3)) + MulHi(r8, p4);
-  return MulHi(r, a);
+  constexpr uint64_t kQuarter = 1ull << 62;
+  constexpr uint64_t c5 = ~0ull / 5, c6 = ~0ull / 6, c7 = ~0ull / 7, c8 = ~0ull / 8, c9 = ~0ull / 9, c10 = ~0ull / 10,
+                     c11 = ~0ull / 11;
+  constexpr U128 c3 = ~U128(0) / 3;
+  const uint64_t h = static_cast<uint64_t>(r >> 64);
+  const uint64_t h2 = MulHi64(h, h), h4 = MulHi64(h2, h2), h6 = MulHi64(h4, h2);
+  uint64_t e;
+  if (alternate)
+    e = (kQuarter - MulHi64(h, c5)) + MulHi64(h2, c6 - MulHi64(h, c7)) + MulHi64(h4, c8 - MulHi64(h, c9)) +
+        MulHi64(h6, c10 - MulHi64(h, c11));
+  else
+    e = (kQuarter + MulHi64(h, c5)) + MulHi64(h2, c6 + MulHi64(h, c7)) + MulHi64(h4, c8 + MulHi64(h, c9)) +
+        MulHi64(h6, c10 + MulHi64(h, c11));
+  const U128 r2 = MulHi(r, r), r3 = MulHi(r2, r);
+  const U128 third = MulHi(r2, c3), tail = MulHi(r3, e);
+  return alternate ? (r >> 1) - third + tail : (r >> 1) + third + tail;
 }
 
 // log2 x for x > 0 and x != 1, from the bytes of its cell, to about 2^-120
