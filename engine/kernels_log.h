@@ -3,8 +3,8 @@
 // error of y log2 x times the size of the exponent (up to 2^14), and LOGN.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
+#include "engine/extendedbits.h"
 #include "engine/twofold.h"
 
 namespace logkernel {
@@ -324,18 +324,9 @@ inline U128 Series(U128 r, bool alternate) {
 // log2 x for x > 0 and x != 1, from the bytes of its cell, to about 2^-120
 // relative.
 inline TWideValue Log2(const Extended& x) {
-  unsigned char bytes[10];
-  std::memcpy(bytes, &x, sizeof bytes);
-  uint64_t m;
-  uint16_t signExponent;
-  std::memcpy(&m, bytes, 8);
-  std::memcpy(&signExponent, bytes + 8, 2);
-  int64_t e = (signExponent & 0x7fff) - 16383;  // x = m 2^(e - 63)
-  if (!(m >> 63)) [[unlikely]] {
-    const int lead = __builtin_clzll(m);
-    m <<= lead;
-    e = 1 - 16383 - lead;
-  }
+  const TExtendedBits b = BitsOf(x);  // x = m 2^(e - 63)
+  const uint64_t m = b.Mantissa;
+  const int64_t e = b.Exponent;
   // Near 1 the result is about x - 1, relative to which it must be right: r
   // (or s = 1 - x) exact and normalized, log(1 + r) = r (1 - D).
   const bool justAbove = e == 0 && m < (1ull << 63) + (1ull << 56);
@@ -413,14 +404,7 @@ inline Extended Quotient(const TWideValue& y, const TWideValue& x) {
   if ((q0 >> 63) && ((q0 << 1) || n || (q1 & 1))) {
     if (++rounded == 0) rounded = 1ull << 63, ++exponent;
   }
-  // rounded 2^(exponent - 63): the bytes of an Extended within the normal range.
-  const uint16_t se = static_cast<uint16_t>((exponent + 16383) | (y.Negative != x.Negative ? 0x8000 : 0));
-  unsigned char bytes[10];
-  std::memcpy(bytes, &rounded, 8);
-  std::memcpy(bytes + 8, &se, 2);
-  Extended r;
-  std::memcpy(&r, bytes, sizeof bytes);
-  return r;
+  return FromBits(rounded, exponent, y.Negative != x.Negative);  // within the normal range
 }
 
 }  // namespace logwide

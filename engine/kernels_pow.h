@@ -6,9 +6,8 @@
 // products (about 2 ns per dependent operation) would take 20 ns each.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
-#include "engine/twofold.h"
+#include "engine/extendedbits.h"
 
 namespace powkernel {
 
@@ -69,21 +68,11 @@ inline TWide Reciprocal(uint64_t m) {
 // Inline: an 80-bit argument passed through memory costs a fifth of the power.
 inline Extended IntegerPowerKernel(const Extended& x, int32_t n) {
   using namespace powkernel;
-  // |x| = m 2^(e - 63) from x's bytes, subnormals normalized. Read from the
-  // cell itself where it was written some operations before; a copy just
-  // stored would make the integer loads wait.
-  unsigned char bytes[10];
-  std::memcpy(bytes, &x, sizeof bytes);
-  uint64_t m;
-  uint16_t signExponent;
-  std::memcpy(&m, bytes, 8);
-  std::memcpy(&signExponent, bytes + 8, 2);
-  int64_t exponent = (signExponent & 0x7fff) - 16383;
-  if (!(m >> 63)) [[unlikely]] {
-    const int lead = __builtin_clzll(m);
-    m <<= lead;
-    exponent = 1 - 16383 - lead;
-  }
+  // |x| = m 2^(e - 63), read from the cell itself where it was written some
+  // operations before; a copy just stored would make the integer loads wait.
+  const TExtendedBits b = BitsOf(x);
+  const uint64_t m = b.Mantissa;
+  const int64_t exponent = b.Exponent;
   // A negative power is the positive power of 1/x, taken to 128 bits first.
   TWide s;
   if (n > 0) {
@@ -92,7 +81,7 @@ inline Extended IntegerPowerKernel(const Extended& x, int32_t n) {
     s = Reciprocal(m);
     s.Exponent += 63 - exponent;
   }
-  const bool negative = (signExponent >> 15) && (n & 1);
+  const bool negative = b.Negative && (n & 1);
   uint32_t k = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
   while (!(k & 1u)) s = Square(s), k >>= 1;
   TWide r = s;
@@ -107,18 +96,10 @@ inline Extended IntegerPowerKernel(const Extended& x, int32_t n) {
   if ((lo >> 63) && ((lo << 1) || (hi & 1))) {
     if (++rounded == 0) rounded = 1ull << 63, ++biased;
   }
-  if (biased >= 1 && biased <= 32766) [[likely]] {
-    // Within the normal range: the result's bytes, loaded at once (a load that
-    // waits for two integer stores still costs less than fild and fscale).
-    const uint16_t se = static_cast<uint16_t>(biased | (negative ? 0x8000 : 0));
-    unsigned char bytes[10];
-    std::memcpy(bytes, &rounded, 8);
-    std::memcpy(bytes + 8, &se, 2);
-    Extended v;
-    std::memcpy(&v, bytes, sizeof bytes);
-    return v;
-  }
-  // Beyond it: fscale rounds to the subnormals or gives the infinity.
+  // Within the normal range, the result's bytes; beyond it, fscale rounds to
+  // the subnormals or gives the infinity.
+  if (biased >= 1 && biased <= 32766) [[likely]]
+    return FromBits(rounded, biased - 16383, negative);
   const Extended v = Scale(FromUnsigned(rounded), biased - 16383 - 63);
   return negative ? -v : v;
 }

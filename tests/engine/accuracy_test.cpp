@@ -6,12 +6,13 @@
 // mathematics on the same arguments + 0.5 ulp), or 2 ulp where glibc has none.
 //
 // The kernels each row tests, and their reference here:
-//   engine/trigreduce.cpp  (reduction by pi/2 and by 2 pi)  SIN COS TAN COTAN PH against mpfr_sin/cos/tan/const_pi
-//   engine/kernels_exp.cpp (e^x - 1, SINH, COSH)            against mpfr_exp/sinh/cosh
-//   engine/kernels_log.h (two-part log2, x^y, LOGN)         against mpfr_pow/log2
-//   engine/kernels_pow.h (integer powers, 128-bit mantissas) against mpfr_pow_si
-//   engine/kernels_comb.cpp (FACT, COMBO)                   against mpz_fac_ui/mpz_bin_uiui
-//   ARCSIN, ARCCOS                                          against mpfr_asin/acos
+//   engine/trigreduce.{h,cpp}, kernels_trig.h  SIN COS TAN COTAN PH  mpfr_sin, mpfr_cos, mpfr_tan, mpfr_cot,
+//                                                                   mpfr_const_pi
+//   engine/kernels_exp.cpp, kernels.h          SINH COSH EXP         mpfr_sinh, mpfr_cosh, mpfr_exp
+//   engine/kernels_asin.h                      ARCSIN (ARCCOS)       mpfr_asin (mpfr_acos)
+//   engine/kernels_log.h                       X^Y POWER LOGN        mpfr_pow, mpfr_log2
+//   engine/kernels_pow.h                       INTPOWER X^n          mpfr_pow_si
+//   engine/kernels_comb.cpp                    FACT COMBO            mpz_fac_ui, mpz_bin_uiui
 //
 // The table it prints (largest error per function, ours and glibc's) is
 // written for docs/PERFORMANCE.md.
