@@ -1,7 +1,5 @@
 #include "engine/functions.h"
 
-#include <array>
-
 #include "engine/kernels.h"
 #include "engine/kernels_asin.h"
 #include "engine/kernels_log.h"
