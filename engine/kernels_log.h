@@ -1,6 +1,8 @@
 #pragma once
 // log2 x in more than 64 bits, and what needs it: x^y, whose error is the
-// error of y log2 x times the size of the exponent (up to 2^14), and LOGN.
+// error of y log2 x times the size of the exponent (up to 2^14), with log2 x
+// in two Extended parts on the x87 unit; and LOGN, a quotient of two
+// logarithms, with both in 128-bit integers.
 #include <cmath>
 #include <cstdint>
 
@@ -321,8 +323,8 @@ inline U128 Series(U128 r, bool alternate) {
   return alternate ? (r >> 1) - third + tail : (r >> 1) + third + tail;
 }
 
-// log2 x for x > 0 and x != 1, from the bytes of its cell, to about 2^-120
-// relative.
+// log2 x for x > 0 and x != 1, from the bytes of its cell, to about 2^-84
+// relative (the 64-bit tail of the series).
 inline TWideValue Log2(const Extended& x) {
   const TExtendedBits b = BitsOf(x);  // x = m 2^(e - 63)
   const uint64_t m = b.Mantissa;
