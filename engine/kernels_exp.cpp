@@ -1,5 +1,6 @@
 // The hyperbolic functions from one e^x, and e^x - 1 near 0 where
 // (e^x - e^-x)/2 cancels.
+#include <cassert>
 #include <cmath>
 
 #include "engine/kernels.h"
@@ -42,7 +43,8 @@ Extended SinhNearZero(Extended x) {
     // (E + E/(E + 1))/2 with E = e^a - 1: no cancellation.
     const Extended e = ExpMinusOne(a);
     s = 0.5L * (e + e / (e + 1));
-  } else if (a <= 1.38L) {
+  } else {
+    assert(a <= 1.38L && "larger arguments take e^a and e^-a in one part");
     // e^a and e^-a in two parts: their difference cancels up to a factor of 3.
     const TTwofold e = ExpTwofold(a);
     const Extended q = 1 / e.Hi;
