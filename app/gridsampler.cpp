@@ -42,6 +42,15 @@ void SamplePoint(TExParser& xParser, TExParser& yParser, double t, TChartSeries&
   series.AddXY(x, y);
 }
 
+// True when every value fits the 64-bit coordinate; a block with one that does
+// not is done point by point, which raises at the right point.
+bool InCoordinateRange(const Extended* xs, const Extended* ys, int n) {
+  bool fits = true;
+  for (int i = 0; i < n; ++i)
+    fits &= std::fabs(xs[i]) <= static_cast<Extended>(DBL_MAX) && std::fabs(ys[i]) <= static_cast<Extended>(DBL_MAX);
+  return fits;
+}
+
 }  // namespace
 
 void SampleFixedGrid(TExParser& xParser, TExParser& yParser, double minV, double maxV, int count,
@@ -57,16 +66,13 @@ void SampleFixedGrid(TExParser& xParser, TExParser& yParser, double minV, double
   for (int first = 0; first < count; first += kBlock) {
     const int n = std::min(kBlock, count - first);
     for (int i = 0; i < n; ++i) ts[i] = grid.At(first + i);
-    if (xBlock.Run(ts, xs, n) && yBlock.Run(ts, ys, n)) {
-      // The coordinates are checked in the point-by-point order: x, then y.
-      for (int i = 0; i < n; ++i) {
-        xParser.SetT(ts[i]);
-        yParser.SetT(ts[i]);
-        const double x = Coordinate(xs[i]);
-        series.AddXY(x, Coordinate(ys[i]));
-      }
+    if (xBlock.Run(ts, xs, n) && yBlock.Run(ts, ys, n) && InCoordinateRange(xs, ys, n)) {
+      for (int i = 0; i < n; ++i) series.AddXY(static_cast<double>(xs[i]), static_cast<double>(ys[i]));
+      xParser.SetT(ts[n - 1]);
+      yParser.SetT(ts[n - 1]);
       continue;
     }
+    // Done again point by point: the error, and the points before it, of the loop without blocks.
     for (int i = 0; i < n; ++i) SamplePoint(xParser, yParser, static_cast<double>(ts[i]), series);
   }
 }

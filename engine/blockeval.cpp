@@ -30,6 +30,15 @@ bool IsFusedKind(uint8_t kind) {
   return (kind >= kNegation && kind <= kDivision) || (kind >= kSquare && kind <= kFourthPower);
 }
 
+// The exponent the integer-power primitive takes from the constant y: y
+// truncated to 64 bits, of which the low 32. False when y is beyond 64 bits
+// (the primitive raises there; such a power runs its routine).
+bool IntegerExponent(Extended y, int32_t& n) {
+  if (!(y >= -9223372036854775808.0L && y < 9223372036854775808.0L)) return false;
+  n = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(y))));
+  return true;
+}
+
 }  // namespace
 
 // An operand: the block's variable, a cell read as it is at the start of the
@@ -45,6 +54,8 @@ struct TNode {
   uint8_t Kind = 0;
   OperationRoutine Routine = nullptr;
   TSource First, Second;
+  bool Fused = false;         // evaluated in x87 programs
+  int32_t Exponent = 0;       // of a fused integer power
   bool Materialized = false;  // its values go to an array (or to the results)
   int Need = 1;               // x87 registers its fused evaluation needs
   Extended* Array = nullptr;  // none for the last operation: it writes the results
@@ -62,6 +73,7 @@ struct TOperand {
 // once per point on records pointing into the arrays.
 struct TBlockEvaluator::TStep {
   std::vector<TX87Op> Program;  // empty for a routine step
+  std::unique_ptr<TX87Code> Code;  // made at the first run, again when a handler changed
   OperationRoutine Routine = nullptr;
   TOperand First, Second;
   Extended* Result = nullptr;  // none: the results of the run
@@ -93,8 +105,8 @@ class TPlanner {
   void ComputeNeed(int i) {
     TNode& n = FNodes[i];
     for (;;) {
-      if (!IsBinaryKind(n.Kind)) {
-        n.Need = std::max(Need(n.First), n.Kind == kCube ? 2 : 1);
+      if (!IsBinaryKind(n.Kind) || n.Kind == kIntegerPower) {
+        n.Need = std::max(Need(n.First), n.Kind == kCube || n.Kind == kIntegerPower ? 2 : 1);
       } else if (IsLeaf(n.Second) || IsLeaf(n.First)) {
         n.Need = std::max(IsLeaf(n.Second) ? Need(n.First) : Need(n.Second), 2);
       } else {
@@ -102,7 +114,8 @@ class TPlanner {
         n.Need = a == b ? a + 1 : std::max(a, b);
       }
       if (n.Need <= kX87StackDepth) return;
-      TSource& wider = !IsBinaryKind(n.Kind) || Need(n.First) >= Need(n.Second) ? n.First : n.Second;
+      TSource& wider =
+          !IsBinaryKind(n.Kind) || n.Kind == kIntegerPower || Need(n.First) >= Need(n.Second) ? n.First : n.Second;
       FNodes[wider.Node].Materialized = true;
     }
   }
@@ -111,6 +124,11 @@ class TPlanner {
   void Emit(int i, TBlockEvaluator::TStep& step, std::size_t stepIndex,
             std::vector<TBlockEvaluator::TCellPatch>& patches) {
     const TNode& n = FNodes[i];
+    if (n.Kind == kIntegerPower) {
+      EmitOperand(n.First, step, stepIndex, patches);
+      EmitIntegerPower(n.Exponent, step);
+      return;
+    }
     if (!IsBinaryKind(n.Kind)) {
       EmitOperand(n.First, step, stepIndex, patches);
       const void* h = n.Kind == kNegation ? X87NegateHandler()
@@ -142,6 +160,32 @@ class TPlanner {
   }
 
  private:
+  // The primitive's binary exponentiation, right to left, on s = the top: the
+  // same products in the same order, r := 1 * s done as a copy (exact).
+  static void EmitIntegerPower(int32_t n, TBlockEvaluator::TStep& step) {
+    auto push = [&](const void* h) { step.Program.push_back({h, nullptr}); };
+    if (n == 0) {
+      push(X87OneHandler());
+      return;
+    }
+    uint32_t m = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+    bool r = false;  // r in a register of its own, under s
+    for (;;) {
+      const uint32_t bit = m & 1u;
+      m >>= 1;
+      if (bit && r) push(X87MultiplyBelowHandler());
+      if (bit && !r && m == 0) break;  // r = s: the top is the result
+      if (bit && !r) {
+        push(X87CopyHandler());
+        r = true;
+      }
+      if (m == 0) break;
+      push(X87SquareHandler());
+    }
+    if (r) push(X87DropHandler());
+    if (n < 0) push(X87ReciprocalHandler());
+  }
+
   void EmitOperand(const TSource& s, TBlockEvaluator::TStep& step, std::size_t stepIndex,
                    std::vector<TBlockEvaluator::TCellPatch>& patches) {
     if (!IsLeaf(s)) {
@@ -221,6 +265,11 @@ TBlockEvaluator::TBlockEvaluator(const TCustomParser& parser, const std::string&
     n.Routine = op.Routine;
     n.First = source(op.First);
     n.Second = IsBinaryKind(op.Kind) ? source(op.Second) : TSource{};
+    n.Fused = IsFusedKind(op.Kind);
+    // An integer power of a constant exponent (the only kind the compiler
+    // builds) is a fixed sequence of products.
+    if (op.Kind == kIntegerPower && n.Second.What == TSource::kCell && list.OwnsCell(n.Second.Cell))
+      n.Fused = IntegerExponent(*n.Second.Cell, n.Exponent);
     writer[op.Result] = static_cast<int>(i);
   }
 
@@ -228,7 +277,7 @@ TBlockEvaluator::TBlockEvaluator(const TCustomParser& parser, const std::string&
   // last operation writes the results.
   for (std::size_t i = 0; i < count; ++i) {
     TNode& n = nodes[i];
-    if (IsFusedKind(n.Kind)) continue;
+    if (n.Fused) continue;
     n.Materialized = true;
     for (TSource* s : {&n.First, &n.Second})
       if (s->What == TSource::kNode) nodes[s->Node].Materialized = true;
@@ -236,7 +285,7 @@ TBlockEvaluator::TBlockEvaluator(const TCustomParser& parser, const std::string&
   nodes[count - 1].Materialized = true;
   TPlanner planner(nodes);
   for (std::size_t i = 0; i < count; ++i)
-    if (IsFusedKind(nodes[i].Kind)) planner.ComputeNeed(static_cast<int>(i));
+    if (nodes[i].Fused) planner.ComputeNeed(static_cast<int>(i));
 
   std::size_t stored = 0;
   for (std::size_t i = 0; i + 1 < count; ++i) stored += nodes[i].Materialized;
@@ -250,7 +299,7 @@ TBlockEvaluator::TBlockEvaluator(const TCustomParser& parser, const std::string&
   for (std::size_t i = 0; i < count; ++i) {
     TNode& n = nodes[i];
     if (!n.Materialized) continue;
-    if (!IsFusedKind(n.Kind)) {
+    if (!n.Fused) {
       auto operand = [&](const TSource& s) {
         TOperand o;
         if (s.What == TSource::kInput) {
@@ -288,8 +337,10 @@ bool TBlockEvaluator::Run(const Extended* inputs, Extended* results, std::size_t
   assert(count <= kBlockSize && "a block holds at most kBlockSize points");
   if (count == 0) return true;
   if (FEmpty || FSingleCell) {
-    for (std::size_t i = 0; i < count; ++i)
-      results[i] = FEmpty ? 0 : FSingleCell == FInputCell ? inputs[i] : *FSingleCell;
+    if (FSingleCell == FInputCell)
+      std::copy(inputs, inputs + count, results);
+    else
+      std::fill(results, results + count, FEmpty ? 0 : *FSingleCell);
     return true;
   }
   for (TCellPatch& p : FPatches) {
@@ -297,7 +348,9 @@ bool TBlockEvaluator::Run(const Extended* inputs, Extended* results, std::size_t
     const Extended v = *p.Cell;
     p.Value = static_cast<double>(v);
     const bool exact = static_cast<Extended>(p.Value) == v;
-    op.Handler = exact ? p.DoubleHandler : p.CellHandler;
+    const void* handler = exact ? p.DoubleHandler : p.CellHandler;
+    if (op.Handler != handler) FSteps[p.Step].Code.reset();
+    op.Handler = handler;
     op.Operand = exact ? static_cast<const void*>(&p.Value) : p.Cell;
   }
   try {
@@ -305,7 +358,10 @@ bool TBlockEvaluator::Run(const Extended* inputs, Extended* results, std::size_t
       if (!step.Program.empty()) {
         for (std::size_t i : step.InputOps) step.Program[i].Operand = inputs;
         for (std::size_t i : step.ResultOps) step.Program[i].Operand = results;
-        if (RunX87Program(step.Program.data(), count) & kX87ErrorFlags) return false;
+        if (!step.Code && X87MachineCodeEnabled()) step.Code = std::make_unique<TX87Code>(step.Program);
+        const uint16_t status = step.Code && step.Code->Ready() ? step.Code->Run(step.Program.data(), count)
+                                                                : RunX87Program(step.Program.data(), count);
+        if (status & kX87ErrorFlags) return false;
         continue;
       }
       // The routine itself on records pointing into the arrays: the values of

@@ -1,6 +1,10 @@
 #include "engine/blockeval_x87.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cassert>
+#include <cstring>
 
 // Registers while a program runs: rsi the current op, r11 the first op, r9 the
 // byte offset of the point in every array (16 bytes per Extended), r8 the end
@@ -49,6 +53,14 @@ __asm__(
     ZF_LABEL(zf_square) "fmul %st(0), %st\n\t" ZF_NEXT
     ZF_LABEL(zf_cube) "fld %st(0)\n\tfmul %st(0), %st\n\t.byte 0xde, 0xc9\n\t" ZF_NEXT
     ZF_LABEL(zf_fourth) "fmul %st(0), %st\n\tfmul %st(0), %st\n\t" ZF_NEXT
+    // The integer power's pieces: r := s (a copy under s), r := r * s
+    // (DC C9: st(1) := st(1) * st(0)), drop s (DD D8: fstp st(0)), 1 / r, and
+    // x^0 = 1 with x evaluated and dropped.
+    ZF_LABEL(zf_copy) "fld %st(0)\n\t" ZF_NEXT
+    ZF_LABEL(zf_multiply_below) ".byte 0xdc, 0xc9\n\t" ZF_NEXT
+    ZF_LABEL(zf_drop) ".byte 0xdd, 0xd8\n\t" ZF_NEXT
+    ZF_LABEL(zf_reciprocal) "fld1\n\t.byte 0xde, 0xf1\n\t" ZF_NEXT
+    ZF_LABEL(zf_one) ".byte 0xdd, 0xd8\n\tfld1\n\t" ZF_NEXT
     ZF_BINARY(add, "0xde, 0xc1", "faddl")
     ZF_BINARY(addr, "0xde, 0xc1", "faddl")
     ZF_BINARY(sub, "0xde, 0xe9", "fsubl")
@@ -70,6 +82,11 @@ ZF_DECLARE(zf_negate)
 ZF_DECLARE(zf_square)
 ZF_DECLARE(zf_cube)
 ZF_DECLARE(zf_fourth)
+ZF_DECLARE(zf_copy)
+ZF_DECLARE(zf_multiply_below)
+ZF_DECLARE(zf_drop)
+ZF_DECLARE(zf_reciprocal)
+ZF_DECLARE(zf_one)
 ZF_DECLARE_BINARY(add)
 ZF_DECLARE_BINARY(addr)
 ZF_DECLARE_BINARY(sub)
@@ -106,9 +123,124 @@ const void* X87SquareHandler() { return zf_square; }
 const void* X87CubeHandler() { return zf_cube; }
 const void* X87FourthHandler() { return zf_fourth; }
 const void* X87StoreHandler() { return zf_store; }
+const void* X87CopyHandler() { return zf_copy; }
+const void* X87MultiplyBelowHandler() { return zf_multiply_below; }
+const void* X87DropHandler() { return zf_drop; }
+const void* X87ReciprocalHandler() { return zf_reciprocal; }
+const void* X87OneHandler() { return zf_one; }
 const void* X87EndHandler() { return zf_end; }
 
 uint16_t RunX87Program(const TX87Op* program, std::size_t count) {
   assert(count > 0 && "a run covers at least one point");
   return zf_run(program, 0, count * sizeof(Extended));
+}
+
+// ---- machine code
+
+namespace {
+
+bool gMachineCode = true;
+
+// The instructions of a handler without its dispatch; Operand: preceded by
+// mov rax, [rdi + 16 i + 8], the operand of op i (rdi holds the program).
+struct TSnippet {
+  const void* Handler;
+  bool Operand;
+  uint8_t Length;
+  uint8_t Bytes[8];
+};
+
+#define ZF_SNIPPETS(name, reg0, reg1, mem)                        \
+  {zf_##name##_r, false, 2, {reg0, reg1}},                         \
+  {zf_##name##_a, true, 6, {0x42, 0xdb, 0x2c, 0x08, reg0, reg1}},  \
+  {zf_##name##_c, true, 4, {0xdb, 0x28, reg0, reg1}},              \
+  {zf_##name##_d, true, 2, {0xdc, mem}}
+
+// fldt [rax + r9] is 42 DB 2C 08, fstpt [rax + r9] 42 DB 3C 08, fldt [rax]
+// DB 28, fldl [rax] DD 00; DC /0 /1 /4 /5 /6 /7 are fadd, fmul, fsub, fsubr,
+// fdiv and fdivr of a double in memory.
+const TSnippet kSnippets[] = {
+    {zf_load_a, true, 4, {0x42, 0xdb, 0x2c, 0x08}},
+    {zf_load_c, true, 2, {0xdb, 0x28}},
+    {zf_load_d, true, 2, {0xdd, 0x00}},
+    {zf_store, true, 4, {0x42, 0xdb, 0x3c, 0x08}},
+    {zf_negate, false, 2, {0xd9, 0xe0}},
+    {zf_square, false, 2, {0xd8, 0xc8}},
+    {zf_cube, false, 6, {0xd9, 0xc0, 0xd8, 0xc8, 0xde, 0xc9}},
+    {zf_fourth, false, 4, {0xd8, 0xc8, 0xd8, 0xc8}},
+    {zf_copy, false, 2, {0xd9, 0xc0}},
+    {zf_multiply_below, false, 2, {0xdc, 0xc9}},
+    {zf_drop, false, 2, {0xdd, 0xd8}},
+    {zf_reciprocal, false, 4, {0xd9, 0xe8, 0xde, 0xf1}},
+    {zf_one, false, 4, {0xdd, 0xd8, 0xd9, 0xe8}},
+    ZF_SNIPPETS(add, 0xde, 0xc1, 0x00),
+    ZF_SNIPPETS(addr, 0xde, 0xc1, 0x00),
+    ZF_SNIPPETS(sub, 0xde, 0xe9, 0x20),
+    ZF_SNIPPETS(subr, 0xde, 0xe1, 0x28),
+    ZF_SNIPPETS(mul, 0xde, 0xc9, 0x08),
+    ZF_SNIPPETS(mulr, 0xde, 0xc9, 0x08),
+    ZF_SNIPPETS(div, 0xde, 0xf9, 0x30),
+    ZF_SNIPPETS(divr, 0xde, 0xf1, 0x38),
+};
+
+const TSnippet* SnippetOf(const void* handler) {
+  for (const TSnippet& s : kSnippets)
+    if (s.Handler == handler) return &s;
+  return nullptr;
+}
+
+}  // namespace
+
+bool X87MachineCodeEnabled() { return gMachineCode; }
+void SetX87MachineCodeEnabled(bool enabled) { gMachineCode = enabled; }
+
+TX87Code::TX87Code(const std::vector<TX87Op>& program) {
+  std::vector<uint8_t> code = {
+      0x45, 0x31, 0xc9,  // xor r9d, r9d: the first point
+      0xdb, 0xe2,        // fnclex
+  };
+  const std::size_t loop = code.size();
+  for (std::size_t i = 0; i < program.size(); ++i) {
+    if (program[i].Handler == zf_end) {
+      assert(i + 1 == program.size() && "a program ends once");
+      break;
+    }
+    const TSnippet* s = SnippetOf(program[i].Handler);
+    assert(s && "every handler but the end has a snippet");
+    if (s->Operand) {
+      const uint32_t disp = static_cast<uint32_t>(16 * i + 8);
+      code.insert(code.end(), {0x48, 0x8b, 0x87});  // mov rax, [rdi + disp32]
+      for (int b = 0; b < 4; ++b) code.push_back(static_cast<uint8_t>(disp >> (8 * b)));
+    }
+    code.insert(code.end(), s->Bytes, s->Bytes + s->Length);
+  }
+  code.insert(code.end(), {0x49, 0x83, 0xc1, 0x10,  // add r9, 16: the next point
+                           0x49, 0x39, 0xf1,        // cmp r9, rsi
+                           0x0f, 0x82});            // jb loop
+  const int32_t back = static_cast<int32_t>(loop) - static_cast<int32_t>(code.size() + 4);
+  for (int b = 0; b < 4; ++b) code.push_back(static_cast<uint8_t>(static_cast<uint32_t>(back) >> (8 * b)));
+  code.insert(code.end(), {0x31, 0xc0,  // xor eax, eax
+                           0xdf, 0xe0,  // fnstsw ax
+                           0xc3});      // ret
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t size = (code.size() + page - 1) / page * page;
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return;
+  std::memcpy(p, code.data(), code.size());
+  if (mprotect(p, size, PROT_READ | PROT_EXEC) != 0) {
+    munmap(p, size);
+    return;
+  }
+  FCode = p;
+  FSize = size;
+}
+
+TX87Code::~TX87Code() {
+  if (FCode) munmap(FCode, FSize);
+}
+
+uint16_t TX87Code::Run(const TX87Op* program, std::size_t count) const {
+  assert(FCode && count > 0 && "a run of ready code covers at least one point");
+  using TEntry = uint16_t (*)(const TX87Op*, std::size_t);
+  return reinterpret_cast<TEntry>(FCode)(program, count * sizeof(Extended));
 }

@@ -6,6 +6,7 @@
 // leaves that are loaded and the results that are stored.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/extended.h"
 
@@ -31,6 +32,13 @@ const void* X87NegateHandler();
 const void* X87SquareHandler();
 const void* X87CubeHandler();
 const void* X87FourthHandler();
+// The integer power's steps, with s on top: push a copy of s; multiply the
+// value below s by s; drop s; replace the top by 1 / top; replace the top by 1.
+const void* X87CopyHandler();
+const void* X87MultiplyBelowHandler();
+const void* X87DropHandler();
+const void* X87ReciprocalHandler();
+const void* X87OneHandler();
 // Pops the top into the array at the point.
 const void* X87StoreHandler();
 // Ends the point: the next point starts at the first op, or the run returns.
@@ -43,3 +51,29 @@ inline constexpr uint16_t kX87ErrorFlags = 0x01 | 0x04 | 0x08 | 0x40;
 // Runs program over points 0 to count-1 (count > 0) with the status flags
 // cleared first; returns the status word after the last point.
 uint16_t RunX87Program(const TX87Op* program, std::size_t count);
+
+// The same program as machine code: the handlers' instructions laid end to end
+// in one loop over the points, so no jump between handlers has to be guessed.
+// The code still reads each op's operand from the program it was made from,
+// so operands may change between runs; handlers may not.
+class TX87Code {
+ public:
+  // Not Ready when the system refuses executable memory.
+  explicit TX87Code(const std::vector<TX87Op>& program);
+  ~TX87Code();
+  TX87Code(const TX87Code&) = delete;
+  TX87Code& operator=(const TX87Code&) = delete;
+
+  bool Ready() const { return FCode != nullptr; }
+  // As RunX87Program, on the program the code was made from.
+  uint16_t Run(const TX87Op* program, std::size_t count) const;
+
+ private:
+  void* FCode = nullptr;
+  std::size_t FSize = 0;
+};
+
+// Whether the evaluator makes machine code of its programs (on by default;
+// the tests run both ways).
+bool X87MachineCodeEnabled();
+void SetX87MachineCodeEnabled(bool enabled);

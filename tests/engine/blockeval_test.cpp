@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/blockeval_x87.h"
 #include "engine/parser.h"
 #include "engine_test_util.h"
 
@@ -49,7 +50,7 @@ class TTextMaker {
                                          "ABS", "TRUNC", "CEIL", "FLOOR", "HEAV", "SIGN", "ZERO", "PH"};
     static const char* const calls2[] = {"MAX", "MIN", "COMBO", "POWER", "INTPOWER", "LOGN", "ARG"};
     static const char* const binary[] = {"+", "-", "*", "/", "+", "-", "*", "/", "MOD", "DIV", "^"};
-    static const char* const powers[] = {"^2", "^3", "^4", "^5", "^-3", "^0", "^14", "^-1"};
+    static const char* const powers[] = {"^2", "^3", "^4", "^5", "^-3", "^0", "^14", "^-1", "^1", "^-2147483648", "^2147483647", "^37"};
     switch (Pick(0, 9)) {
       case 0:
         return "-" + a;
@@ -83,7 +84,15 @@ std::vector<Extended> Inputs(std::mt19937& rng, bool plainOnly) {
   return v;
 }
 
-TEST(BlockEvaluator, AgreesWithPointByPointOnRandomTexts) {
+// Both ways of running the fused programs: machine code, and the threaded
+// handlers it falls back to where the system refuses executable memory.
+class TBlockEvaluatorBothWays : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { SetX87MachineCodeEnabled(GetParam()); }
+  void TearDown() override { SetX87MachineCodeEnabled(true); }
+};
+
+TEST_P(TBlockEvaluatorBothWays, AgreesWithPointByPointOnRandomTexts) {
   TTextMaker maker(20261222);
   std::mt19937 rng(7);
   TExParser parser(nullptr);
@@ -197,7 +206,7 @@ std::string Delayed(const std::string& text, int negations) {
   return "(" + s + ")";
 }
 
-TEST(BlockEvaluator, TreesDeeperThanTheRegisterStack) {
+TEST_P(TBlockEvaluatorBothWays, TreesDeeperThanTheRegisterStack) {
   const std::string quarter = Perfect(6);
   TExParser parser(nullptr);
   parser.SetExpression("(" + quarter + "*" + Delayed(quarter, 2) + ")*(" + Delayed(quarter, 4) + "*" +
@@ -212,5 +221,10 @@ TEST(BlockEvaluator, TreesDeeperThanTheRegisterStack) {
     ASSERT_TRUE(SameBits(out[i], parser.Value())) << "T=" << Str(in[i]);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BlockEvaluator, TBlockEvaluatorBothWays, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? "MachineCode" : "Threaded";
+                         });
 
 }  // namespace
