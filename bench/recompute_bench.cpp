@@ -29,6 +29,10 @@ std::size_t gLiveBytes = 0;
 std::size_t gPeakBytes = 0;
 }  // namespace
 
+// GCC 12 inlines these into the vectors' code below and takes the offset
+// block for a mismatch of new and free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   void* p = std::malloc(size + 16);
   if (!p) throw std::bad_alloc();
@@ -47,6 +51,7 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 void* operator new[](std::size_t size) { return operator new(size); }
 void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
