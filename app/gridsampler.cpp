@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "engine/blockeval.h"
 
@@ -51,22 +54,23 @@ bool InCoordinateRange(const Extended* xs, const Extended* ys, int n) {
   return fits;
 }
 
-}  // namespace
+constexpr int kBlock = static_cast<int>(TBlockEvaluator::kBlockSize);
 
-void SampleFixedGrid(TExParser& xParser, TExParser& yParser, double minV, double maxV, int count,
-                     TChartSeries& series) {
-  const TGrid grid(minV, maxV, count);
-  TBlockEvaluator xBlock(xParser, "T"), yBlock(yParser, "T");
-  if (!xBlock.Blockable() || !yBlock.Blockable()) {
-    for (int k = 0; k < count; ++k) SamplePoint(xParser, yParser, grid.At(k), series);
-    return;
-  }
-  constexpr int kBlock = static_cast<int>(TBlockEvaluator::kBlockSize);
+// Evaluates the block of points first to first + n - 1 into xs and ys; false
+// when it is to be done point by point.
+bool EvaluateBlock(TBlockEvaluator& xBlock, TBlockEvaluator& yBlock, const TGrid& grid, int first, int n,
+                   Extended* ts, Extended* xs, Extended* ys) {
+  for (int i = 0; i < n; ++i) ts[i] = grid.At(first + i);
+  return xBlock.Run(ts, xs, n) && yBlock.Run(ts, ys, n) && InCoordinateRange(xs, ys, n);
+}
+
+// Points from first on, block after block, into the series.
+void SampleFrom(TExParser& xParser, TExParser& yParser, TBlockEvaluator& xBlock, TBlockEvaluator& yBlock,
+                const TGrid& grid, int first, int count, TChartSeries& series) {
   Extended ts[kBlock], xs[kBlock], ys[kBlock];
-  for (int first = 0; first < count; first += kBlock) {
+  for (; first < count; first += kBlock) {
     const int n = std::min(kBlock, count - first);
-    for (int i = 0; i < n; ++i) ts[i] = grid.At(first + i);
-    if (xBlock.Run(ts, xs, n) && yBlock.Run(ts, ys, n) && InCoordinateRange(xs, ys, n)) {
+    if (EvaluateBlock(xBlock, yBlock, grid, first, n, ts, xs, ys)) {
       for (int i = 0; i < n; ++i) series.AddXY(static_cast<double>(xs[i]), static_cast<double>(ys[i]));
       xParser.SetT(ts[n - 1]);
       yParser.SetT(ts[n - 1]);
@@ -75,4 +79,86 @@ void SampleFixedGrid(TExParser& xParser, TExParser& yParser, double minV, double
     // Done again point by point: the error, and the points before it, of the loop without blocks.
     for (int i = 0; i < n; ++i) SamplePoint(xParser, yParser, static_cast<double>(ts[i]), series);
   }
+}
+
+struct TPoint {
+  double X, Y;
+};
+
+// One worker's share of the blocks: its points, and the first block it left
+// to the point-by-point run (end when none).
+struct TShare {
+  int FirstBlock = 0, EndBlock = 0, Refused = 0;
+};
+
+void EvaluateShare(const TExParser& xParser, const TExParser& yParser, const TGrid& grid, int count,
+                   TShare& share, TPoint* points) {
+  share.Refused = share.FirstBlock;
+  try {
+    TBlockEvaluator xBlock(xParser, "T"), yBlock(yParser, "T");
+    Extended ts[kBlock], xs[kBlock], ys[kBlock];
+    for (int b = share.FirstBlock; b < share.EndBlock; ++b) {
+      const int first = b * kBlock, n = std::min(kBlock, count - first);
+      if (!EvaluateBlock(xBlock, yBlock, grid, first, n, ts, xs, ys)) return;
+      for (int i = 0; i < n; ++i) points[first + i] = {static_cast<double>(xs[i]), static_cast<double>(ys[i])};
+      share.Refused = b + 1;
+    }
+  } catch (...) {
+    // Whatever stopped this worker (memory, most likely): the rest of its share
+    // is done on the calling thread.
+  }
+}
+
+}  // namespace
+
+int SamplingThreads(int count) {
+  if (count < kParallelPoints) return 1;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMostSamplingThreads)));
+}
+
+void SampleFixedGrid(TExParser& xParser, TExParser& yParser, double minV, double maxV, int count,
+                     TChartSeries& series, int threads) {
+  const TGrid grid(minV, maxV, count);
+  TBlockEvaluator xBlock(xParser, "T"), yBlock(yParser, "T");
+  if (!xBlock.Blockable() || !yBlock.Blockable()) {
+    for (int k = 0; k < count; ++k) SamplePoint(xParser, yParser, grid.At(k), series);
+    return;
+  }
+  const int blocks = (count + kBlock - 1) / kBlock;
+  threads = std::min(threads, blocks);
+  if (threads <= 1) {
+    SampleFrom(xParser, yParser, xBlock, yBlock, grid, 0, count, series);
+    return;
+  }
+  // Workers evaluate consecutive shares of the blocks; the points are then
+  // added in order up to the first block a worker refused, and the sampling
+  // goes on from there on this thread, as without workers.
+  std::unique_ptr<TPoint[]> points(new TPoint[static_cast<std::size_t>(count)]);
+  std::vector<TShare> shares(threads);
+  std::vector<std::thread> workers;
+  for (int w = 0; w < threads; ++w) {
+    shares[w].FirstBlock = shares[w].Refused = static_cast<int>(static_cast<long long>(blocks) * w / threads);
+    shares[w].EndBlock = static_cast<int>(static_cast<long long>(blocks) * (w + 1) / threads);
+  }
+  try {
+    for (int w = 1; w < threads; ++w)
+      workers.emplace_back(EvaluateShare, std::cref(xParser), std::cref(yParser), std::cref(grid), count,
+                           std::ref(shares[w]), points.get());
+  } catch (...) {
+    // Fewer workers than asked: the shares without one stay refused.
+  }
+  EvaluateShare(xParser, yParser, grid, count, shares[0], points.get());
+  for (std::thread& t : workers) t.join();
+  for (const TShare& share : shares) {
+    const int end = std::min(count, share.Refused * kBlock);
+    for (int k = share.FirstBlock * kBlock; k < end; ++k) series.AddXY(points[k].X, points[k].Y);
+    if (share.Refused < share.EndBlock) {
+      points.reset();
+      SampleFrom(xParser, yParser, xBlock, yBlock, grid, share.Refused * kBlock, count, series);
+      return;
+    }
+  }
+  xParser.SetT(grid.At(count - 1));
+  yParser.SetT(grid.At(count - 1));
 }

@@ -13,5 +13,14 @@ double Coordinate(Extended value);
 // texts allow it; a block that meets an error is done again point by point, so
 // an error ends the sampling at the same point, with the same points before
 // it, as the point-by-point loop. Leaves T of both parsers at the last t.
+// With threads > 1, that many threads evaluate shares of the blocks (the
+// values do not depend on the thread); the points are added on the calling
+// thread, in order.
 void SampleFixedGrid(TExParser& xParser, TExParser& yParser, double minV, double maxV, int count,
-                     TChartSeries& series);
+                     TChartSeries& series, int threads = 1);
+
+// Workers are worth starting from this many points on, at most this many.
+inline constexpr int kParallelPoints = 65536;
+inline constexpr int kMostSamplingThreads = 8;
+// The threads for a grid of count points on this machine.
+int SamplingThreads(int count);

@@ -63,5 +63,5 @@ void TMainState::PlotSeries(TExpression& definition, TChartSeries& series) {
   if (AvailableMemory && bytes > AvailableMemory())
     throw EOutOfMemory(FormatText(kTooManyPointsMessage, std::to_string(count)));
   series.Reserve(static_cast<std::size_t>(count));
-  SampleFixedGrid(*XParser, *YParser, definition.MinV, definition.MaxV, count, series);
+  SampleFixedGrid(*XParser, *YParser, definition.MinV, definition.MaxV, count, series, SamplingThreads(count));
 }

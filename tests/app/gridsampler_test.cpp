@@ -75,14 +75,21 @@ TEST(GridSampler, SamePointsAndSameErrorAsPointByPoint) {
   };
   for (const TCase& c : cases) {
     const TOutcome want = Sample(PointByPoint, c.X, c.Y, c.MinV, c.MaxV, c.Count);
-    const TOutcome got = Sample(SampleFixedGrid, c.X, c.Y, c.MinV, c.MaxV, c.Count);
-    EXPECT_EQ(got.Error, want.Error) << c.Why;
-    ASSERT_EQ(got.Series.Points.size(), want.Series.Points.size()) << c.Why;
-    EXPECT_EQ(std::memcmp(got.Series.Points.data(), want.Series.Points.data(),
-                          want.Series.Points.size() * sizeof(TChartPoint)),
-              0)
-        << c.Why;
-    EXPECT_TRUE(got.XT == want.XT && got.YT == want.YT) << c.Why << ": T is left at the last t";
+    // On the calling thread only, and with workers taking shares of the blocks.
+    for (int threads : {1, 3}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads: " + c.Why);
+      const TOutcome got = Sample(
+          [threads](TExParser& xp, TExParser& yp, double minV, double maxV, int count, TChartSeries& series) {
+            SampleFixedGrid(xp, yp, minV, maxV, count, series, threads);
+          },
+          c.X, c.Y, c.MinV, c.MaxV, c.Count);
+      EXPECT_EQ(got.Error, want.Error);
+      ASSERT_EQ(got.Series.Points.size(), want.Series.Points.size());
+      EXPECT_TRUE(want.Series.Points.empty() ||
+                  std::memcmp(got.Series.Points.data(), want.Series.Points.data(),
+                              want.Series.Points.size() * sizeof(TChartPoint)) == 0);
+      EXPECT_TRUE(got.XT == want.XT && got.YT == want.YT) << "T is left at the last t";
+    }
   }
 }
 
