@@ -228,15 +228,15 @@ std::string CheckSampling(const TSampleCase& c, const TMemorySeries& series) {
   return "";
 }
 
-template <bool Blocks>
-void BM_SampleOurs(benchmark::State& state, const TSampleCase& c) {
+// threads 0: the point-by-point loop; otherwise the sampling in blocks on that many threads.
+void BM_SampleOurs(benchmark::State& state, const TSampleCase& c, int threads) {
   TSampleParsers p(c);
   TMemorySeries series;
   series.Reserve(kPoints);
   auto sample = [&] {
     series.Clear();
-    if (Blocks)
-      SampleFixedGrid(p.X, p.Y, c.MinV, c.MaxV, kPoints, series);
+    if (threads > 0)
+      SampleFixedGrid(p.X, p.Y, c.MinV, c.MaxV, kPoints, series, threads);
     else
       SamplePointByPoint(p.X, p.Y, c.MinV, c.MaxV, kPoints, series);
   };
@@ -285,13 +285,18 @@ void BM_SampleNative(benchmark::State& state, const TSampleCase& c) {
 }
 
 const bool kSampleRegistered = [] {
+  const int threads = SamplingThreads(kPoints);
+  const std::string onThreads = "engine on " + std::to_string(threads) + " threads";
   for (const TSampleCase& c : SampleCases()) {
     const std::string name = std::string("Sample/") + c.Label + "/";
-    benchmark::RegisterBenchmark((name + "engine").c_str(), BM_SampleOurs<true>, c)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((name + "engine").c_str(), BM_SampleOurs, c, 1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((name + "muparser").c_str(), BM_SampleMuparser, c)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((name + "native").c_str(), BM_SampleNative, c)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((name + "pointwise").c_str(), BM_SampleOurs<false>, c)
+    benchmark::RegisterBenchmark((name + "pointwise").c_str(), BM_SampleOurs, c, 0)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((name + onThreads).c_str(), BM_SampleOurs, c, threads)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     const bool sine = std::string(c.Label) == "sine";
     for (const bool blocks : {true, false}) {
       TComparison row;
@@ -305,6 +310,18 @@ const bool kSampleRegistered = [] {
       row.Divisor = kPoints;
       AddComparison(row);
     }
+  }
+  // Reported apart: wall-clock time, and the machine is shared.
+  for (const TSampleCase& c : SampleCases()) {
+    const std::string name = std::string("Sample/") + c.Label + "/";
+    TComparison row;
+    row.Table = "Sample: one formula at 1,000,000 points in blocks on worker threads (wall-clock time per point)";
+    row.Case = std::string(c.Label) + ", " + std::to_string(threads) + " threads";
+    row.Ours = name + onThreads + "/real_time";
+    row.Peer = name + "muparser";
+    row.Native = name + "native";
+    row.Divisor = kPoints;
+    AddComparison(row);
   }
   return true;
 }();
