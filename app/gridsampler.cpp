@@ -45,39 +45,52 @@ void SamplePoint(TExParser& xParser, TExParser& yParser, double t, TChartSeries&
   series.AddXY(x, y);
 }
 
-// True when every value fits the 64-bit coordinate; a block with one that does
-// not is done point by point, which raises at the right point.
-bool InCoordinateRange(const Extended* xs, const Extended* ys, int n) {
-  bool fits = true;
+// The values as 64-bit coordinates; false when one does not fit (a block with
+// such a value is done point by point, which raises at the right point). A
+// double below DBL_MAX in magnitude proves its value fits; only the rare
+// others are compared in Extended.
+bool ToCoordinates(const Extended* values, double* coordinates, int n) {
+  bool surely = true;
+  for (int i = 0; i < n; ++i) {
+    coordinates[i] = static_cast<double>(values[i]);
+    surely &= std::fabs(coordinates[i]) < DBL_MAX;
+  }
+  if (surely) return true;
   for (int i = 0; i < n; ++i)
-    fits &= std::fabs(xs[i]) <= static_cast<Extended>(DBL_MAX) && std::fabs(ys[i]) <= static_cast<Extended>(DBL_MAX);
-  return fits;
+    if (std::fabs(values[i]) > static_cast<Extended>(DBL_MAX)) return false;
+  return true;
 }
 
 constexpr int kBlock = static_cast<int>(TBlockEvaluator::kBlockSize);
 
-// Evaluates the block of points first to first + n - 1 into xs and ys; false
-// when it is to be done point by point.
+// The block of points first to first + n - 1, evaluated into the coordinates
+// x and y; false when it is to be done point by point.
+struct TBlockBuffers {
+  Extended Ts[kBlock], Xs[kBlock], Ys[kBlock];
+  double X[kBlock], Y[kBlock];
+};
+
 bool EvaluateBlock(TBlockEvaluator& xBlock, TBlockEvaluator& yBlock, const TGrid& grid, int first, int n,
-                   Extended* ts, Extended* xs, Extended* ys) {
-  for (int i = 0; i < n; ++i) ts[i] = grid.At(first + i);
-  return xBlock.Run(ts, xs, n) && yBlock.Run(ts, ys, n) && InCoordinateRange(xs, ys, n);
+                   TBlockBuffers& b) {
+  for (int i = 0; i < n; ++i) b.Ts[i] = grid.At(first + i);
+  return xBlock.Run(b.Ts, b.Xs, n) && yBlock.Run(b.Ts, b.Ys, n) && ToCoordinates(b.Xs, b.X, n) &&
+         ToCoordinates(b.Ys, b.Y, n);
 }
 
 // Points from first on, block after block, into the series.
 void SampleFrom(TExParser& xParser, TExParser& yParser, TBlockEvaluator& xBlock, TBlockEvaluator& yBlock,
                 const TGrid& grid, int first, int count, TChartSeries& series) {
-  Extended ts[kBlock], xs[kBlock], ys[kBlock];
+  TBlockBuffers b;
   for (; first < count; first += kBlock) {
     const int n = std::min(kBlock, count - first);
-    if (EvaluateBlock(xBlock, yBlock, grid, first, n, ts, xs, ys)) {
-      for (int i = 0; i < n; ++i) series.AddXY(static_cast<double>(xs[i]), static_cast<double>(ys[i]));
-      xParser.SetT(ts[n - 1]);
-      yParser.SetT(ts[n - 1]);
+    if (EvaluateBlock(xBlock, yBlock, grid, first, n, b)) {
+      for (int i = 0; i < n; ++i) series.AddXY(b.X[i], b.Y[i]);
+      xParser.SetT(b.Ts[n - 1]);
+      yParser.SetT(b.Ts[n - 1]);
       continue;
     }
     // Done again point by point: the error, and the points before it, of the loop without blocks.
-    for (int i = 0; i < n; ++i) SamplePoint(xParser, yParser, static_cast<double>(ts[i]), series);
+    for (int i = 0; i < n; ++i) SamplePoint(xParser, yParser, static_cast<double>(b.Ts[i]), series);
   }
 }
 
@@ -96,11 +109,11 @@ void EvaluateShare(const TExParser& xParser, const TExParser& yParser, const TGr
   share.Refused = share.FirstBlock;
   try {
     TBlockEvaluator xBlock(xParser, "T"), yBlock(yParser, "T");
-    Extended ts[kBlock], xs[kBlock], ys[kBlock];
+    TBlockBuffers buffers;
     for (int b = share.FirstBlock; b < share.EndBlock; ++b) {
       const int first = b * kBlock, n = std::min(kBlock, count - first);
-      if (!EvaluateBlock(xBlock, yBlock, grid, first, n, ts, xs, ys)) return;
-      for (int i = 0; i < n; ++i) points[first + i] = {static_cast<double>(xs[i]), static_cast<double>(ys[i])};
+      if (!EvaluateBlock(xBlock, yBlock, grid, first, n, buffers)) return;
+      for (int i = 0; i < n; ++i) points[first + i] = {buffers.X[i], buffers.Y[i]};
       share.Refused = b + 1;
     }
   } catch (...) {

@@ -69,6 +69,8 @@ TEST(GridSampler, SamePointsAndSameErrorAsPointByPoint) {
       {"T", "SQRT(T-299)+1/(T-300)", 0, 999, 1000, "y raises, x fine at that point"},
       {"T", "EXP(T)", 0, 999, 1000, "beyond the 64-bit coordinate at t = 710"},
       {"EXP(T)*0", "T", 11000, 11999, 1000, "an engine overflow from t = 11357 on"},
+      {"T", "1.79769313486231575E308*HEAV(T-600)", 0, 999, 1000,
+       "from t = 600 on just above the largest double, though it rounds to it"},
       {"T", "RND(T)+RANDOM(1)", 0, 99, 100, "random draws in the order of the points"},
       {"T", "T", 5, 7, 1, "a single point"},
       {"A+T", "2", -1, 1, 300, "texts that read other cells or none"},
