@@ -326,7 +326,11 @@ const bool kSampleRegistered = [] {
   return true;
 }();
 
-BENCHMARK(BM_RecomputeChart)->Name("Recompute/two curves of 1000000 points/RecomputeChart")->Unit(benchmark::kMillisecond);
+// By the wall clock: the sampling of a grid this large spreads over worker threads.
+BENCHMARK(BM_RecomputeChart)
+    ->Name("Recompute/two curves of 1000000 points/RecomputeChart")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_BareLoop)->Name("Recompute/two curves of 1000000 points/bare loop")->Unit(benchmark::kMillisecond);
 
 // Peak memory of one RecomputeChart from a fresh state: heap bytes counted here,
@@ -351,7 +355,7 @@ const bool kRegistered = [] {
   TComparison row;
   row.Table = "Recompute: RecomputeChart into the in-memory chart (time per point)";
   row.Case = "x^2+1 and X=cos(t); Y=sin(t), 1,000,000 points each";
-  row.Ours = "Recompute/two curves of 1000000 points/RecomputeChart";
+  row.Ours = "Recompute/two curves of 1000000 points/RecomputeChart/real_time";
   row.Native = "Recompute/two curves of 1000000 points/bare loop";
   row.Against = "native";
   row.Target = 1.25;
