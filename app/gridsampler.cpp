@@ -146,7 +146,9 @@ void SampleFixedGrid(TExParser& xParser, TExParser& yParser, double minV, double
   }
   // Workers evaluate consecutive shares of the blocks; the points are then
   // added in order up to the first block a worker refused, and the sampling
-  // goes on from there on this thread, as without workers.
+  // goes on from there on this thread, as without workers. A new thread starts
+  // with its creator's floating-point control settings (the kernel copies
+  // them), so the workers round as this thread does.
   std::unique_ptr<TPoint[]> points(new TPoint[static_cast<std::size_t>(count)]);
   std::vector<TShare> shares(threads);
   std::vector<std::thread> workers;
