@@ -25,6 +25,7 @@
 #include "ui/chartoutput.h"
 #include "ui/chartrules.h"
 #include "ui/plotchart.h"
+#include "ui/resampler.h"
 
 namespace {
 
@@ -46,6 +47,13 @@ TForm1::TForm1(const QString& programFolder)
   CreateFooter();
   CreateMenu();
   FState = std::make_unique<TMainState>(nullptr, *Chart1, *this);
+  // Adaptive curves follow the view; before the start-up nothing is plotted.
+  FResampler = new TResampler(
+      *Chart1,
+      [this](const TSampleView& view) {
+        if (FInitialized) RunCommand([this, &view] { FState->ResampleAdaptive(view); });
+      },
+      this);
   FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
   setWindowTitle(Q(FState->Caption));
 }

@@ -20,6 +20,7 @@ class TFuncNotesDlg;
 class TMainState;
 class TNavNotesDlg;
 class TPlotChart;
+class TResampler;
 
 // The title of message and error boxes.
 inline constexpr const char* kApplicationTitle = "Zephal";
@@ -51,6 +52,7 @@ class TForm1 : public QMainWindow, public TUserDialogs {
   bool Initialized() const { return FInitialized; }
 
   TMainState& State() { return *FState; }
+  TResampler& Resampler() { return *FResampler; }
   QPrinter& Printer() { return *FPrinter; }
 
   TPlotChart* Chart1 = nullptr;
@@ -111,4 +113,5 @@ class TForm1 : public QMainWindow, public TUserDialogs {
   TAboutBox* FAboutBox = nullptr;
   TNavNotesDlg* FNavNotesDlg = nullptr;
   TFuncNotesDlg* FFuncNotesDlg = nullptr;
+  TResampler* FResampler = nullptr;
 };
