@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -149,7 +150,13 @@ void SampleFixedGrid(TExParser& xParser, TExParser& yParser, double minV, double
   // goes on from there on this thread, as without workers. A new thread starts
   // with its creator's floating-point control settings (the kernel copies
   // them), so the workers round as this thread does.
-  std::unique_ptr<TPoint[]> points(new TPoint[static_cast<std::size_t>(count)]);
+  // The workers' points wait here until they are added; without the room for
+  // them the sampling stays on this thread.
+  std::unique_ptr<TPoint[]> points(new (std::nothrow) TPoint[static_cast<std::size_t>(count)]);
+  if (!points) {
+    SampleFrom(xParser, yParser, xBlock, yBlock, grid, 0, count, series);
+    return;
+  }
   std::vector<TShare> shares(threads);
   std::vector<std::thread> workers;
   for (int w = 0; w < threads; ++w) {
