@@ -73,7 +73,8 @@ struct TOperand {
 // once per point on records pointing into the arrays.
 struct TBlockEvaluator::TStep {
   std::vector<TX87Op> Program;  // empty for a routine step
-  std::unique_ptr<TX87Code> Code;  // made at the first run, again when a handler changed
+  std::unique_ptr<TX87Code> Code;  // made at the second run, again when a handler changed
+  int Runs = 0;
   OperationRoutine Routine = nullptr;
   TOperand First, Second;
   Extended* Result = nullptr;  // none: the results of the run
@@ -358,7 +359,10 @@ bool TBlockEvaluator::Run(const Extended* inputs, Extended* results, std::size_t
       if (!step.Program.empty()) {
         for (std::size_t i : step.InputOps) step.Program[i].Operand = inputs;
         for (std::size_t i : step.ResultOps) step.Program[i].Operand = results;
-        if (!step.Code && X87MachineCodeEnabled()) step.Code = std::make_unique<TX87Code>(step.Program);
+        // Machine code from the second run on: making it costs about as much as
+        // a few blocks, which a grid of one block would never win back.
+        if (!step.Code && X87MachineCodeEnabled() && step.Runs++ > 0)
+          step.Code = std::make_unique<TX87Code>(step.Program);
         const uint16_t status = step.Code && step.Code->Ready() ? step.Code->Run(step.Program.data(), count)
                                                                 : RunX87Program(step.Program.data(), count);
         if (status & kX87ErrorFlags) return false;

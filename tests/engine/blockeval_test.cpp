@@ -84,8 +84,9 @@ std::vector<Extended> Inputs(std::mt19937& rng, bool plainOnly) {
   return v;
 }
 
-// Both ways of running the fused programs: machine code, and the threaded
-// handlers it falls back to where the system refuses executable memory.
+// Both ways of running the fused programs: machine code (made from the second
+// run of an evaluator on, the first runs the threaded handlers), and the
+// threaded handlers alone, as where the system refuses executable memory.
 class TBlockEvaluatorBothWays : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override { SetX87MachineCodeEnabled(GetParam()); }
@@ -215,10 +216,12 @@ TEST_P(TBlockEvaluatorBothWays, TreesDeeperThanTheRegisterStack) {
   TBlockEvaluator block(parser, "T");
   std::vector<Extended> in(kBlock), out(kBlock);
   for (std::size_t i = 0; i < kBlock; ++i) in[i] = -0.5L + static_cast<Extended>(i) / kBlock;
-  ASSERT_TRUE(block.Run(in.data(), out.data(), kBlock));
-  for (std::size_t i = 0; i < kBlock; ++i) {
-    parser.SetT(in[i]);
-    ASSERT_TRUE(SameBits(out[i], parser.Value())) << "T=" << Str(in[i]);
+  for (int run = 0; run < 2; ++run) {  // machine code is made for the second run
+    ASSERT_TRUE(block.Run(in.data(), out.data(), kBlock));
+    for (std::size_t i = 0; i < kBlock; ++i) {
+      parser.SetT(in[i]);
+      ASSERT_TRUE(SameBits(out[i], parser.Value())) << "T=" << Str(in[i]);
+    }
   }
 }
 
