@@ -39,8 +39,6 @@ bool IntegerExponent(Extended y, int32_t& n) {
   return true;
 }
 
-}  // namespace
-
 // An operand: the block's variable, a cell read as it is at the start of the
 // run (a constant or another variable), or the result of an operation.
 struct TSource {
@@ -68,6 +66,8 @@ struct TOperand {
   std::size_t Stride = 0;
   bool Input = false;
 };
+
+}  // namespace
 
 // Either an x87 program over the block, or one operation whose routine runs
 // once per point on records pointing into the arrays.
