@@ -1,6 +1,7 @@
 #include "engine/blockeval.h"
 
 #include <algorithm>
+#include <utility>
 #include <cassert>
 #include <unordered_map>
 
@@ -26,8 +27,20 @@ constexpr int kX87StackDepth = 8;
 // point in two arrays never look alike to the 4 KiB store-forwarding check.
 constexpr std::size_t kArrayStride = TBlockEvaluator::kBlockSize + 2;
 
+// Calls fused as one x87 instruction: their routine's arithmetic is exactly it
+// (SQR is the square primitive; fabsl, and sqrtl, correctly rounded, with the
+// invalid operation below 0 that the routine raises).
+constexpr uint8_t kFusedAbs = 100;
+constexpr uint8_t kFusedSqrt = 101;
+struct TFusedCall {
+  const char* Name;
+  uint8_t Kind;
+};
+constexpr TFusedCall kFusedCalls[] = {{"SQR", kSquare}, {"ABS", kFusedAbs}, {"SQRT", kFusedSqrt}};
+
 bool IsFusedKind(uint8_t kind) {
-  return (kind >= kNegation && kind <= kDivision) || (kind >= kSquare && kind <= kFourthPower);
+  return (kind >= kNegation && kind <= kDivision) || (kind >= kSquare && kind <= kFourthPower) ||
+         kind == kFusedAbs || kind == kFusedSqrt;
 }
 
 // The exponent the integer-power primitive takes from the constant y: y
@@ -132,10 +145,12 @@ class TPlanner {
     }
     if (!IsBinaryKind(n.Kind)) {
       EmitOperand(n.First, step, stepIndex, patches);
-      const void* h = n.Kind == kNegation ? X87NegateHandler()
-                      : n.Kind == kSquare ? X87SquareHandler()
-                      : n.Kind == kCube   ? X87CubeHandler()
-                                          : X87FourthHandler();
+      const void* h = n.Kind == kNegation   ? X87NegateHandler()
+                      : n.Kind == kSquare   ? X87SquareHandler()
+                      : n.Kind == kCube     ? X87CubeHandler()
+                      : n.Kind == kFusedAbs ? X87AbsHandler()
+                      : n.Kind == kFusedSqrt ? X87SqrtHandler()
+                                             : X87FourthHandler();
       step.Program.push_back({h, nullptr});
       return;
     }
@@ -232,6 +247,9 @@ TBlockEvaluator::TBlockEvaluator(const TCustomParser& parser, const std::string&
     FSingleCell = list[0].First;
     return;
   }
+  std::vector<std::pair<OperationRoutine, uint8_t>> fusedCalls;
+  for (const TFusedCall& c : kFusedCalls)
+    if (OperationRoutine r = parser.FunctionsOneParam().Find(c.Name)) fusedCalls.push_back({r, c.Kind});
   std::vector<OperationRoutine> orderDependent;
   for (const char* name : kOrderDependentCalls) {
     if (OperationRoutine r = parser.FunctionsOneParam().Find(name)) orderDependent.push_back(r);
@@ -264,9 +282,12 @@ TBlockEvaluator::TBlockEvaluator(const TCustomParser& parser, const std::string&
     TNode& n = nodes[i];
     n.Kind = op.Kind;
     n.Routine = op.Routine;
+    if (op.Kind == kCall1)
+      for (const auto& [routine, kind] : fusedCalls)
+        if (op.Routine == routine) n.Kind = kind;
     n.First = source(op.First);
     n.Second = IsBinaryKind(op.Kind) ? source(op.Second) : TSource{};
-    n.Fused = IsFusedKind(op.Kind);
+    n.Fused = IsFusedKind(n.Kind);
     // An integer power of a constant exponent (the only kind the compiler
     // builds) is a fixed sequence of products.
     if (op.Kind == kIntegerPower && n.Second.What == TSource::kCell && list.OwnsCell(n.Second.Cell))

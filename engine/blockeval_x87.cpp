@@ -48,6 +48,8 @@ __asm__(
     ZF_LABEL(zf_load_d) "mov 8(%rsi), %rax\n\tfldl (%rax)\n\t" ZF_NEXT
     ZF_LABEL(zf_store) "mov 8(%rsi), %rax\n\tfstpt (%rax,%r9)\n\t" ZF_NEXT
     ZF_LABEL(zf_negate) "fchs\n\t" ZF_NEXT
+    ZF_LABEL(zf_abs) "fabs\n\t" ZF_NEXT
+    ZF_LABEL(zf_sqrt) "fsqrt\n\t" ZF_NEXT
     // x * x; (x * x) * x, multiplication being commutative bit for bit; s * s
     // with s = x * x: the primitives' products in their order.
     ZF_LABEL(zf_square) "fmul %st(0), %st\n\t" ZF_NEXT
@@ -79,6 +81,8 @@ ZF_DECLARE(zf_load_c)
 ZF_DECLARE(zf_load_d)
 ZF_DECLARE(zf_store)
 ZF_DECLARE(zf_negate)
+ZF_DECLARE(zf_abs)
+ZF_DECLARE(zf_sqrt)
 ZF_DECLARE(zf_square)
 ZF_DECLARE(zf_cube)
 ZF_DECLARE(zf_fourth)
@@ -119,6 +123,8 @@ const void* X87LoadHandler(TX87Form form) {
 }
 
 const void* X87NegateHandler() { return zf_negate; }
+const void* X87AbsHandler() { return zf_abs; }
+const void* X87SqrtHandler() { return zf_sqrt; }
 const void* X87SquareHandler() { return zf_square; }
 const void* X87CubeHandler() { return zf_cube; }
 const void* X87FourthHandler() { return zf_fourth; }
@@ -165,6 +171,8 @@ const TSnippet kSnippets[] = {
     {zf_load_d, true, 2, {0xdd, 0x00}},
     {zf_store, true, 4, {0x42, 0xdb, 0x3c, 0x08}},
     {zf_negate, false, 2, {0xd9, 0xe0}},
+    {zf_abs, false, 2, {0xd9, 0xe1}},
+    {zf_sqrt, false, 2, {0xd9, 0xfa}},
     {zf_square, false, 2, {0xd8, 0xc8}},
     {zf_cube, false, 6, {0xd9, 0xc0, 0xd8, 0xc8, 0xde, 0xc9}},
     {zf_fourth, false, 4, {0xd8, 0xc8, 0xd8, 0xc8}},

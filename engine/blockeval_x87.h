@@ -29,6 +29,9 @@ const void* X87BinaryHandler(TX87Binary op, TX87Form form, bool reversed);
 // Loads: an array indexed by the point, an 80-bit cell, a double.
 const void* X87LoadHandler(TX87Form form);
 const void* X87NegateHandler();
+// |top|; the square root of the top (invalid operation below 0, as sqrtl).
+const void* X87AbsHandler();
+const void* X87SqrtHandler();
 const void* X87SquareHandler();
 const void* X87CubeHandler();
 const void* X87FourthHandler();
