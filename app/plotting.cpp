@@ -54,5 +54,8 @@ void TMainState::PlotSeries(TExpression& definition, TChartSeries& series) {
   if (AvailableMemory && bytes > AvailableMemory())
     throw EOutOfMemory(FormatText(kTooManyPointsMessage, std::to_string(count)));
   series.Reserve(static_cast<std::size_t>(count));
-  SampleFixedGrid(*XParser, *YParser, definition.MinV, definition.MaxV, count, series, SamplingThreads(count));
+  // Worker threads hold the points a second time until they are added.
+  const int threads = SamplingThreads(count);
+  const bool roomForWorkers = threads == 1 || !AvailableMemory || 2 * bytes <= AvailableMemory();
+  SampleFixedGrid(*XParser, *YParser, definition.MinV, definition.MaxV, count, series, roomForWorkers ? threads : 1);
 }
