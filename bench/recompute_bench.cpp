@@ -29,10 +29,12 @@ std::size_t gLiveBytes = 0;
 std::size_t gPeakBytes = 0;
 }  // namespace
 
-// GCC 12 inlines these into the vectors' code below and takes the offset
-// block for a mismatch of new and free.
+// GCC 12 inlines these into the containers' code below and takes the offset
+// block for a mismatch of new and free, and its size word for a read outside
+// the object.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#pragma GCC diagnostic ignored "-Warray-bounds"
 void* operator new(std::size_t size) {
   void* p = std::malloc(size + 16);
   if (!p) throw std::bad_alloc();
