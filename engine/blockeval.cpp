@@ -8,6 +8,7 @@
 #include "engine/blockeval_x87.h"
 #include "engine/errors.h"
 #include "engine/parser.h"
+#include "engine/primitives.h"
 
 static_assert(sizeof(Extended) == 16, "the x87 programs step through arrays of Extended by 16 bytes");
 
@@ -66,7 +67,8 @@ struct TNode {
   OperationRoutine Routine = nullptr;
   TSource First, Second;
   bool Fused = false;         // evaluated in x87 programs
-  int32_t Exponent = 0;       // of a fused integer power
+  bool ConstantPower = false;  // an integer power of a constant exponent
+  int32_t Exponent = 0;       // its exponent
   bool Materialized = false;  // its values go to an array (or to the results)
   int Need = 1;               // x87 registers its fused evaluation needs
   Extended* Array = nullptr;  // none for the last operation: it writes the results
@@ -83,12 +85,15 @@ struct TOperand {
 }  // namespace
 
 // Either an x87 program over the block, or one operation whose routine runs
-// once per point on records pointing into the arrays.
+// once per point on records pointing into the arrays (an integer power of a
+// constant exponent: the engine's integer power, point by point).
 struct TBlockEvaluator::TStep {
   std::vector<TX87Op> Program;  // empty for a routine step
   std::unique_ptr<TX87Code> Code;  // made at the second run, again when a handler changed
   int Runs = 0;
   OperationRoutine Routine = nullptr;
+  bool ConstantPower = false;  // the routine is the integer power's, of this exponent
+  int32_t Exponent = 0;
   TOperand First, Second;
   Extended* Result = nullptr;  // none: the results of the run
   std::vector<std::size_t> InputOps, ResultOps;  // program ops that take the run's arrays
@@ -119,8 +124,8 @@ class TPlanner {
   void ComputeNeed(int i) {
     TNode& n = FNodes[i];
     for (;;) {
-      if (!IsBinaryKind(n.Kind) || n.Kind == kIntegerPower) {
-        n.Need = std::max(Need(n.First), n.Kind == kCube || n.Kind == kIntegerPower ? 2 : 1);
+      if (!IsBinaryKind(n.Kind)) {
+        n.Need = std::max(Need(n.First), n.Kind == kCube ? 2 : 1);
       } else if (IsLeaf(n.Second) || IsLeaf(n.First)) {
         n.Need = std::max(IsLeaf(n.Second) ? Need(n.First) : Need(n.Second), 2);
       } else {
@@ -128,8 +133,7 @@ class TPlanner {
         n.Need = a == b ? a + 1 : std::max(a, b);
       }
       if (n.Need <= kX87StackDepth) return;
-      TSource& wider =
-          !IsBinaryKind(n.Kind) || n.Kind == kIntegerPower || Need(n.First) >= Need(n.Second) ? n.First : n.Second;
+      TSource& wider = !IsBinaryKind(n.Kind) || Need(n.First) >= Need(n.Second) ? n.First : n.Second;
       FNodes[wider.Node].Materialized = true;
     }
   }
@@ -138,11 +142,6 @@ class TPlanner {
   void Emit(int i, TBlockEvaluator::TStep& step, std::size_t stepIndex,
             std::vector<TBlockEvaluator::TCellPatch>& patches) {
     const TNode& n = FNodes[i];
-    if (n.Kind == kIntegerPower) {
-      EmitOperand(n.First, step, stepIndex, patches);
-      EmitIntegerPower(n.Exponent, step);
-      return;
-    }
     if (!IsBinaryKind(n.Kind)) {
       EmitOperand(n.First, step, stepIndex, patches);
       const void* h = n.Kind == kNegation   ? X87NegateHandler()
@@ -176,32 +175,6 @@ class TPlanner {
   }
 
  private:
-  // The primitive's binary exponentiation, right to left, on s = the top: the
-  // same products in the same order, r := 1 * s done as a copy (exact).
-  static void EmitIntegerPower(int32_t n, TBlockEvaluator::TStep& step) {
-    auto push = [&](const void* h) { step.Program.push_back({h, nullptr}); };
-    if (n == 0) {
-      push(X87OneHandler());
-      return;
-    }
-    uint32_t m = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
-    bool r = false;  // r in a register of its own, under s
-    for (;;) {
-      const uint32_t bit = m & 1u;
-      m >>= 1;
-      if (bit && r) push(X87MultiplyBelowHandler());
-      if (bit && !r && m == 0) break;  // r = s: the top is the result
-      if (bit && !r) {
-        push(X87CopyHandler());
-        r = true;
-      }
-      if (m == 0) break;
-      push(X87SquareHandler());
-    }
-    if (r) push(X87DropHandler());
-    if (n < 0) push(X87ReciprocalHandler());
-  }
-
   void EmitOperand(const TSource& s, TBlockEvaluator::TStep& step, std::size_t stepIndex,
                    std::vector<TBlockEvaluator::TCellPatch>& patches) {
     if (!IsLeaf(s)) {
@@ -289,9 +262,9 @@ TBlockEvaluator::TBlockEvaluator(const TCustomParser& parser, const std::string&
     n.Second = IsBinaryKind(op.Kind) ? source(op.Second) : TSource{};
     n.Fused = IsFusedKind(n.Kind);
     // An integer power of a constant exponent (the only kind the compiler
-    // builds) is a fixed sequence of products.
+    // builds) takes its exponent once, not at every point.
     if (op.Kind == kIntegerPower && n.Second.What == TSource::kCell && list.OwnsCell(n.Second.Cell))
-      n.Fused = IntegerExponent(*n.Second.Cell, n.Exponent);
+      n.ConstantPower = IntegerExponent(*n.Second.Cell, n.Exponent);
     writer[op.Result] = static_cast<int>(i);
   }
 
@@ -337,6 +310,8 @@ TBlockEvaluator::TBlockEvaluator(const TCustomParser& parser, const std::string&
       };
       TStep step;
       step.Routine = n.Routine;
+      step.ConstantPower = n.ConstantPower;
+      step.Exponent = n.Exponent;
       step.First = operand(n.First);
       step.Second = operand(n.Second);
       step.Result = n.Array;
@@ -396,6 +371,11 @@ bool TBlockEvaluator::Run(const Extended* inputs, Extended* results, std::size_t
       Extended* first = a.Input ? const_cast<Extended*>(inputs) : const_cast<Extended*>(a.Base);
       Extended* second = b.Input ? const_cast<Extended*>(inputs) : const_cast<Extended*>(b.Base);
       Extended* result = step.Result ? step.Result : results;
+      if (step.ConstantPower) {
+        // The primitive's own power (the exponent taken as the primitive takes it).
+        for (std::size_t i = 0; i < count; ++i) result[i] = IntegerPower(first[i * a.Stride], step.Exponent);
+        continue;
+      }
       OperationRecord record;
       for (std::size_t i = 0; i < count; ++i) {
         record.First = first + i * a.Stride;

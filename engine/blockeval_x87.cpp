@@ -55,14 +55,6 @@ __asm__(
     ZF_LABEL(zf_square) "fmul %st(0), %st\n\t" ZF_NEXT
     ZF_LABEL(zf_cube) "fld %st(0)\n\tfmul %st(0), %st\n\t.byte 0xde, 0xc9\n\t" ZF_NEXT
     ZF_LABEL(zf_fourth) "fmul %st(0), %st\n\tfmul %st(0), %st\n\t" ZF_NEXT
-    // The integer power's pieces: r := s (a copy under s), r := r * s
-    // (DC C9: st(1) := st(1) * st(0)), drop s (DD D8: fstp st(0)), 1 / r, and
-    // x^0 = 1 with x evaluated and dropped.
-    ZF_LABEL(zf_copy) "fld %st(0)\n\t" ZF_NEXT
-    ZF_LABEL(zf_multiply_below) ".byte 0xdc, 0xc9\n\t" ZF_NEXT
-    ZF_LABEL(zf_drop) ".byte 0xdd, 0xd8\n\t" ZF_NEXT
-    ZF_LABEL(zf_reciprocal) "fld1\n\t.byte 0xde, 0xf1\n\t" ZF_NEXT
-    ZF_LABEL(zf_one) ".byte 0xdd, 0xd8\n\tfld1\n\t" ZF_NEXT
     ZF_BINARY(add, "0xde, 0xc1", "faddl")
     ZF_BINARY(addr, "0xde, 0xc1", "faddl")
     ZF_BINARY(sub, "0xde, 0xe9", "fsubl")
@@ -86,11 +78,6 @@ ZF_DECLARE(zf_sqrt)
 ZF_DECLARE(zf_square)
 ZF_DECLARE(zf_cube)
 ZF_DECLARE(zf_fourth)
-ZF_DECLARE(zf_copy)
-ZF_DECLARE(zf_multiply_below)
-ZF_DECLARE(zf_drop)
-ZF_DECLARE(zf_reciprocal)
-ZF_DECLARE(zf_one)
 ZF_DECLARE_BINARY(add)
 ZF_DECLARE_BINARY(addr)
 ZF_DECLARE_BINARY(sub)
@@ -129,11 +116,6 @@ const void* X87SquareHandler() { return zf_square; }
 const void* X87CubeHandler() { return zf_cube; }
 const void* X87FourthHandler() { return zf_fourth; }
 const void* X87StoreHandler() { return zf_store; }
-const void* X87CopyHandler() { return zf_copy; }
-const void* X87MultiplyBelowHandler() { return zf_multiply_below; }
-const void* X87DropHandler() { return zf_drop; }
-const void* X87ReciprocalHandler() { return zf_reciprocal; }
-const void* X87OneHandler() { return zf_one; }
 const void* X87EndHandler() { return zf_end; }
 
 uint16_t RunX87Program(const TX87Op* program, std::size_t count) {
@@ -176,11 +158,6 @@ const TSnippet kSnippets[] = {
     {zf_square, false, 2, {0xd8, 0xc8}},
     {zf_cube, false, 6, {0xd9, 0xc0, 0xd8, 0xc8, 0xde, 0xc9}},
     {zf_fourth, false, 4, {0xd8, 0xc8, 0xd8, 0xc8}},
-    {zf_copy, false, 2, {0xd9, 0xc0}},
-    {zf_multiply_below, false, 2, {0xdc, 0xc9}},
-    {zf_drop, false, 2, {0xdd, 0xd8}},
-    {zf_reciprocal, false, 4, {0xd9, 0xe8, 0xde, 0xf1}},
-    {zf_one, false, 4, {0xdd, 0xd8, 0xd9, 0xe8}},
     ZF_SNIPPETS(add, 0xde, 0xc1, 0x00),
     ZF_SNIPPETS(addr, 0xde, 0xc1, 0x00),
     ZF_SNIPPETS(sub, 0xde, 0xe9, 0x20),

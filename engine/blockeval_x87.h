@@ -35,13 +35,6 @@ const void* X87SqrtHandler();
 const void* X87SquareHandler();
 const void* X87CubeHandler();
 const void* X87FourthHandler();
-// The integer power's steps, with s on top: push a copy of s; multiply the
-// value below s by s; drop s; replace the top by 1 / top; replace the top by 1.
-const void* X87CopyHandler();
-const void* X87MultiplyBelowHandler();
-const void* X87DropHandler();
-const void* X87ReciprocalHandler();
-const void* X87OneHandler();
 // Pops the top into the array at the point.
 const void* X87StoreHandler();
 // Ends the point: the next point starts at the first op, or the run returns.
