@@ -156,14 +156,15 @@ class TChunkedStack {
   void clear() { FSize = 0; }
   T& back() { return FChunks[(FSize - 1) >> kShift][(FSize - 1) & kMask]; }
   void push_back(const T& item) {
-    if ((FSize >> kShift) == FChunks.size()) FChunks.push_back(std::make_unique<T[]>(size_t(1) << kShift));
+    // Left uninitialised: a frame is written before it is read.
+    if ((FSize >> kShift) == FChunks.size()) FChunks.push_back(std::unique_ptr<T[]>(new T[size_t(1) << kShift]));
     FChunks[FSize >> kShift][FSize & kMask] = item;
     ++FSize;
   }
   void pop_back() { --FSize; }
 
  private:
-  static constexpr int kShift = 12;  // 4096 items a chunk
+  static constexpr int kShift = 10;  // 1024 items a chunk
   static constexpr size_t kMask = (size_t(1) << kShift) - 1;
   std::vector<std::unique_ptr<T[]>> FChunks;
   size_t FSize = 0;

@@ -74,14 +74,21 @@ class TPositions {
   template <typename TSlotOf>
   void Finish(int slots, int leastKey, TSlotOf depthSlot, bool anyDepth) {
     FAnyDepth = anyDepth;
-    std::vector<int> start(static_cast<size_t>(slots) + 1, 0);
+    if (FAll.empty()) return;  // no groups: every question answers at once
+    // The starts of the groups: on the stack for the few depths of short texts.
+    constexpr int kFewSlots = 64;
+    int few[kFewSlots + 1] = {};
+    std::vector<int> many;
+    if (slots > kFewSlots) many.assign(static_cast<size_t>(slots) + 1, 0);
+    int* start = slots > kFewSlots ? many.data() : few;
     for (int p : FAll) ++start[depthSlot(p) + 1];
     for (int s = 0; s < slots; ++s) {
       if (start[s + 1]) FGroups.push_back(TGroup{s + leastKey, start[s]});
       start[s + 1] += start[s];
     }
     FGroups.push_back(TGroup{INT_MAX, static_cast<int>(FAll.size())});  // the end of the last group
-    FAll.shrink_to_fit();
+    // Reserved for all of the operator's positions: give back a large rest.
+    if ((FAll.capacity() - FAll.size()) * sizeof(int) > kLeastRest) FAll.shrink_to_fit();
     if (FGroups.size() <= 2) return;  // one depth: the position order is the grouped one
     FByDepth.resize(FAll.size());
     for (int p : FAll) FByDepth[start[depthSlot(p)]++] = p;
@@ -123,14 +130,15 @@ class TPositions {
   }
 
  private:
+  static constexpr size_t kLeastRest = 4096;  // bytes
   struct TGroup {
     int Key;    // depth key
     int Start;  // of its positions in the grouped order
   };
   // The positions at depthKey; false when there are none.
   bool Group(int depthKey, const int*& lo, const int*& hi) const {
+    if (FGroups.empty()) return false;
     const size_t groups = FGroups.size() - 1;  // the last entry only ends the one before
-    if (groups == 0) return false;
     const int* grouped = FByDepth.empty() ? FAll.data() : FByDepth.data();
     if (groups == 1) {
       if (FGroups[0].Key != depthKey) return false;
