@@ -186,7 +186,7 @@ class TFastRecognizers final : public TRecognizers {
  private:
   struct TFrame {
     uint8_t Check;
-    uint8_t Phase;  // splitters: 0 fresh, 1 left side of Cand, 2 right side
+    uint8_t Phase;  // splitters: 0 fresh, 1 left side of Cand, 2 right side; any: 1 enclosed
     uint8_t Sub;    // next item of the operand list being tried
     int I, J;
     int Cand;
@@ -340,7 +340,9 @@ bool TFastRecognizers::Eval(uint8_t check, int a, int b) {
     }
     const TFrame f = Stack.back();
     Stack.pop_back();
-    Memo.At(f.I, f.J) |= TMemo::Known(f.Check) | TMemo::Value(f.Check, result);
+    uint32_t known = TMemo::Known(f.Check) | TMemo::Value(f.Check, result);
+    if (f.Check == kExpr && f.Phase == 1) known |= TMemo::Known(kB) | TMemo::Value(kB, result);  // the same answer
+    Memo.At(f.I, f.J) |= known;
   }
   return Get(check, a, b) == 1;
 }
@@ -464,7 +466,12 @@ int TFastRecognizers::Step(TFrame& f) {
   switch (f.Check) {
     case kB: return Get(kExpr, a + 1, b - 1);
     case kExpr:
-      if (Enclosed(a, b)) return Get(kB, a, b);  // nothing else accepts it
+      if (Enclosed(a, b)) {
+        // Nothing else accepts it, and bracketed only asks for the inside: asked
+        // here, so a deep nest of brackets keeps one pending frame a pair, not two.
+        f.Phase = 1;
+        return Get(kExpr, a + 1, b - 1);
+      }
       return AnyStep(kExprList, a, b, f.Sub);
     case kNeg: return AnyStep(kNegOperand, a + 1, b, f.Sub);
     case kC1: return Get(kB, Index.OpenAfter(a, b), b);
