@@ -30,6 +30,7 @@ inline constexpr const char* kTooManyPointsMessage = "Not enough memory to plot 
 std::uint64_t SystemAvailableMemory();
 
 class TIniFile;
+struct TStartFolders;
 
 class TMainState : public TComponent {
  public:
@@ -39,6 +40,9 @@ class TMainState : public TComponent {
   // Start-up: parsers and definitions, "None", the program folder made current,
   // "default.grf" from it loaded when present.
   void Initialize(const std::string& programFolder);
+  // The same with the folders and the chart of a start chosen outside (see
+  // app/folders.h): a chart named on the command line, the user's data folder.
+  void Initialize(const TStartFolders& folders);
   // Only the first part of it: parsers, definitions and "None" (the
   // command-line tool neither changes folder nor loads a start-up chart).
   void InitializeParts();

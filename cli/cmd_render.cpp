@@ -22,8 +22,8 @@ constexpr int kMaxSide = 20000;
 const char* const kRenderUsage =
     "usage: zephal-cli render FILE.grf -o OUT [--size WxH]\n"
     "  Loads FILE.grf as the window does, recomputes both series and writes the\n"
-    "  chart as the window draws it. OUT's extension picks the type: .bmp, .png\n"
-    "  or .pdf. The size defaults to 800x800 pixels.\n";
+    "  chart as the window draws it. OUT's extension picks the type: .bmp, .png,\n"
+    "  .svg or .pdf. The size defaults to 800x800 pixels.\n";
 
 bool ParseSize(const std::string& text, int& width, int& height) {
   char tail = 0;
@@ -66,7 +66,8 @@ int RunRender(const std::vector<std::string>& args) {
   const QString outputPath = QFileInfo(QString::fromStdString(output)).absoluteFilePath();
   if (!QFileInfo(inputPath).isFile()) return Fail("cannot read " + input);
   const QString type = QFileInfo(outputPath).suffix().toLower();
-  if (type != QLatin1String("bmp") && type != QLatin1String("png") && type != QLatin1String("pdf"))
+  if (type != QLatin1String("bmp") && type != QLatin1String("png") && type != QLatin1String("pdf") &&
+      type != QLatin1String("svg"))
     return Fail(FormatText(kUnknownImageTypeMessage, type.toStdString()));
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -104,4 +105,4 @@ int RunRender(const std::vector<std::string>& args) {
 
 }  // namespace
 
-ZEPHAL_CLI_COMMAND(Render, "render", "draw a chart file into a BMP, PNG or PDF picture", RunRender);
+ZEPHAL_CLI_COMMAND(Render, "render", "draw a chart file into a BMP, PNG, SVG or PDF picture", RunRender);

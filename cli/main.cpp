@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "zephalversion.h"
 
 std::vector<TCliCommand>& MutableCommands() {
   static std::vector<TCliCommand> commands;
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
   const std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintUsage(stdout);
+    return 0;
+  }
+  if (name == "--version") {
+    std::printf("zephal-cli %s\n", kZephalVersion);
     return 0;
   }
   for (const TCliCommand& c : CliCommands()) {

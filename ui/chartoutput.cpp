@@ -8,9 +8,13 @@
 #include <QPrinterInfo>
 
 #include "app/numtext.h"
+#include "ui/export.h"
 #include "ui/plotchart.h"
 
 namespace {
+
+// Pixels per inch of the window's layout.
+constexpr int kScreenResolution = 96;
 
 [[noreturn]] void RaiseCannotCreate(const QString& fileName) {
   throw EChartOutputError(FormatText(kCannotCreateFileMessage, fileName.toStdString()));
@@ -31,6 +35,22 @@ class TWhiteBackWall {
   const bool FSolid;
 };
 
+// The printer at the screen's resolution while it prints: fonts given in
+// points then keep the size they have in the window's pixel layout, and only
+// the scale to the page enlarges the whole drawing. A printer's resolution
+// changes no vector output, only its coordinates.
+class TScreenResolution {
+ public:
+  explicit TScreenResolution(QPrinter& printer) : FPrinter(printer), FResolution(printer.resolution()) {
+    FPrinter.setResolution(kScreenResolution);
+  }
+  ~TScreenResolution() { FPrinter.setResolution(FResolution); }
+
+ private:
+  QPrinter& FPrinter;
+  const int FResolution;
+};
+
 // Scales the chart's own size into target, centred, keeping its proportions.
 void DrawScaled(TPlotChart& chart, QCPPainter& painter, const QRectF& target, const QSize& chartSize) {
   const double scale = std::min(target.width() / chartSize.width(), target.height() / chartSize.height());
@@ -45,7 +65,7 @@ void DrawScaled(TPlotChart& chart, QCPPainter& painter, const QRectF& target, co
 
 void WritePdf(TPlotChart& chart, const QString& fileName, const QSize& size) {
   QPdfWriter writer(fileName);
-  writer.setResolution(96);
+  writer.setResolution(kScreenResolution);
   writer.setPageSize(QPageSize(QSizeF(size), QPageSize::Unit(QPageSize::Point), QString(),
                                QPageSize::ExactMatch));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -68,6 +88,7 @@ void PrintChart(TPlotChart& chart, QPrinter& printer) {
   if (QPrinterInfo::availablePrinters().isEmpty() && printer.outputFileName().isEmpty())
     throw EChartOutputError(kNoPrinterMessage);
   TWhiteBackWall whiteWall(chart);
+  TScreenResolution screenResolution(printer);
   QCPPainter painter;
   if (!painter.begin(&printer)) throw EChartOutputError(kPrintFailedMessage);
   DrawScaled(chart, painter, printer.pageRect(QPrinter::DevicePixel).translated(
@@ -79,6 +100,7 @@ void PrintChart(TPlotChart& chart, QPrinter& printer) {
 void WriteChartFile(TPlotChart& chart, const QString& fileName, const QSize& size) {
   const QString suffix = QFileInfo(fileName).suffix().toLower();
   if (suffix == QLatin1String("pdf")) return WritePdf(chart, fileName, size);
+  if (suffix == QLatin1String("svg")) return WriteChartSvg(chart, fileName, size);
   if (suffix != QLatin1String("bmp") && suffix != QLatin1String("png"))
     throw EChartOutputError(FormatText(kUnknownImageTypeMessage, suffix.toStdString()));
   const QImage image = chart.ToImage(size);

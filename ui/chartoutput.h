@@ -17,7 +17,7 @@ inline constexpr const char* kNoPrinterMessage =
     "No printer is installed. Install a printer, or choose printing to a file in Print Setup.";
 inline constexpr const char* kPrintFailedMessage = "Printing failed: the printer could not be started";
 inline constexpr const char* kUnknownImageTypeMessage =
-    "Unknown picture type \"%s\": use .bmp, .png or .pdf";
+    "Unknown picture type \"%s\": use .bmp, .png, .svg or .pdf";
 
 // A Windows BMP as wide and high as the chart, showing what it shows now.
 void SaveChartPicture(TPlotChart& chart, const QString& fileName);
@@ -26,5 +26,5 @@ void SaveChartPicture(TPlotChart& chart, const QString& fileName);
 // white back wall; the chart's own background comes back whatever happens.
 void PrintChart(TPlotChart& chart, QPrinter& printer);
 
-// The chart drawn at size into fileName, as BMP, PNG or PDF by its extension.
+// The chart drawn at size into fileName, as BMP, PNG, SVG or PDF by its extension.
 void WriteChartFile(TPlotChart& chart, const QString& fileName, const QSize& size);
