@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
@@ -103,8 +104,15 @@ void TForm1::dropEvent(QDropEvent* event) {
   QTimer::singleShot(0, this, [this, chart] { OpenChart(chart); });
 }
 
+void TForm1::CreateStatusBar() {
+  statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+  StatusText1 = new QLabel(statusBar());
+  StatusText1->setObjectName(QStringLiteral("StatusText1"));
+  statusBar()->addWidget(StatusText1, 1);
+}
+
 void TForm1::ShowPictureSaved(const QString& path) {
-  statusBar()->showMessage(QString::fromStdString(FormatText(kPictureSavedMessage, path.toStdString())));
+  StatusText1->setText(QString::fromStdString(FormatText(kPictureSavedMessage, path.toStdString())));
 }
 
 // File > Export picture...: the chart as the window shows it, at its size.

@@ -51,7 +51,7 @@ TForm1::TForm1(const QString& programFolder)
   CreateChart();
   CreateFooter();
   CreateMenu();
-  statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+  CreateStatusBar();
   setAcceptDrops(true);
   FState = std::make_unique<TMainState>(nullptr, *Chart1, *this);
   FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -75,6 +75,8 @@ class TForm1 : public QMainWindow, public TUserDialogs {
 
   TPlotChart* Chart1 = nullptr;
   QLabel* StaticText1 = nullptr;
+  // The status bar's text under the footer; menus' status tips cover it only while they are open.
+  QLabel* StatusText1 = nullptr;
 
   // The user-dialogs interface over Qt.
   void ShowMessage(const std::string& text) override;
@@ -114,6 +116,7 @@ class TForm1 : public QMainWindow, public TUserDialogs {
   void CreateChart();
   void CreateFooter();
   void CreateMenu();
+  void CreateStatusBar();
   void CreateRecentMenu(QMenu* file);
   void FillRecentMenu();
   // Puts the chart a command chose first in Open recent, once it is the current chart.

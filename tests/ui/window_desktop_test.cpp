@@ -203,7 +203,7 @@ TEST_F(DesktopWindowTest, InstalledProgramKeepsItsFilesInTheUsersDataFolder) {
   const QString picture = QDir(user).absoluteFilePath(QString::fromLatin1(kPictureFileName));
   EXPECT_TRUE(QFile::exists(picture));
   EXPECT_FALSE(QFile::exists(Path(kPictureFileName)));
-  EXPECT_EQ(Form().statusBar()->currentMessage(), "Picture saved as " + picture);
+  EXPECT_EQ(Form().StatusText1->text(), "Picture saved as " + picture);
   EXPECT_TRUE(Modal.Seen.empty());
 }
 

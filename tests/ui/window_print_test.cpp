@@ -144,7 +144,7 @@ TEST_F(PrintWindowTest, SvgHoldsBothCurvesInTheirColoursAndTheTitlesAsText) {
   for (const QString& line : Chart().TitleLines()) EXPECT_TRUE(all.contains(line)) << line.toStdString();
   EXPECT_TRUE(all.contains(QLatin1String("Parabola")));
   EXPECT_TRUE(all.contains(QLatin1String("Rose")));
-  EXPECT_EQ(Form().statusBar()->currentMessage(), "Picture saved as " + Path("chart.svg"));
+  EXPECT_EQ(Form().StatusText1->text(), "Picture saved as " + Path("chart.svg"));
 }
 
 TEST_F(PrintWindowTest, PrintSetupConfirmsWithOkNotPrint) {
