@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # xvfb_start_test.sh ZEPHAL CHART: starts the built window under Xvfb with a
 # chart named relative to the folder it starts in, and checks the window's
-# caption and that the screen shows the chart's green curve.
+# caption and that the screen shows the chart's green curve. The tests run
+# on the offscreen platform; this one needs the X server.
 set -euo pipefail
 zephal=$1
 chart=$2
@@ -18,7 +19,7 @@ cat >"$work/session.sh" <<SESSION
 #!/usr/bin/env bash
 set -u
 cd "$work"
-"$zephal" "charts/$name" 2>"$work/stderr.txt" &
+env -u QT_QPA_PLATFORM "$zephal" "charts/$name" 2>"$work/stderr.txt" &
 pid=\$!
 window=\$(timeout 20 xdotool search --sync --name "Current chart: $name" | head -1)
 sleep 1  # the first paint after mapping
