@@ -7,10 +7,13 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -135,10 +138,30 @@ void TForm1::ExportPicture1Click() {
       const int star = filter.indexOf(QLatin1String("*."));
       if (star >= 0) dialog.setDefaultSuffix(filter.mid(star + 2, 3));
     });
+    // The size, the chart's own unless the user asks for another, in a row below the file type.
+    auto* width = new QSpinBox(&dialog);
+    auto* height = new QSpinBox(&dialog);
+    width->setObjectName(QStringLiteral("ExportWidth1"));
+    height->setObjectName(QStringLiteral("ExportHeight1"));
+    for (QSpinBox* side : {width, height}) side->setRange(1, kMaxPictureSide);
+    width->setValue(Chart1->width());
+    height->setValue(Chart1->height());
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+      auto* row = new QHBoxLayout;
+      row->addWidget(width);
+      row->addWidget(new QLabel(QStringLiteral("x"), &dialog));
+      row->addWidget(height);
+      row->addStretch();
+      const int last = grid->rowCount();
+      auto* caption = new QLabel(QString::fromLatin1(kExportSizeCaption), &dialog);
+      caption->setBuddy(width);
+      grid->addWidget(caption, last, 0);
+      grid->addLayout(row, last, 1);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString fileName = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
     BeginWait();
-    WriteChartFile(*Chart1, fileName, Chart1->size());
+    WriteChartFile(*Chart1, fileName, QSize(width->value(), height->value()));
     ShowPictureSaved(fileName);
   });
 }

@@ -36,6 +36,8 @@ inline constexpr const char* kPrintSetupTitle = "Print Setup";
 inline constexpr const char* kExportDialogTitle = "Export picture";
 inline constexpr const char* kExportDialogFilter =
     "PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf);;BMP picture (*.bmp)";
+inline constexpr const char* kExportSizeCaption = "Si&ze in pixels:";
+inline constexpr int kMaxPictureSide = 20000;
 // The status bar after a picture was written, with its full path.
 inline constexpr const char* kPictureSavedMessage = "Picture saved as %s";
 // Open recent keeps this many charts, the last opened first.

@@ -2,12 +2,14 @@
 // into a PDF file at the window's pixel layout scaled to the page; the Print
 // Setup dialog's confirm button.
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QXmlStreamReader>
 
@@ -145,6 +147,46 @@ TEST_F(PrintWindowTest, SvgHoldsBothCurvesInTheirColoursAndTheTitlesAsText) {
   EXPECT_TRUE(all.contains(QLatin1String("Parabola")));
   EXPECT_TRUE(all.contains(QLatin1String("Rose")));
   EXPECT_EQ(Form().StatusText1->text(), "Picture saved as " + Path("chart.svg"));
+}
+
+TEST_F(PrintWindowTest, ExportPictureAtTheChartsSizeOrTheSizeAsked) {
+  struct {
+    const char* Typed;     // the name typed in the dialog
+    const char* Filter;    // the file type chosen, or none
+    QSize Size;            // asked for; empty keeps the offered one
+    const char* Written;
+  } const cases[] = {
+      {"chart.png", nullptr, QSize(), "chart.png"},
+      {"small.bmp", nullptr, QSize(400, 300), "small.bmp"},
+      {"plain", "PDF document (*.pdf)", QSize(), "plain.pdf"},
+  };
+  for (const auto& c : cases) {
+    QSize offered;
+    Modal.Then([&](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      ASSERT_NE(dialog, nullptr);
+      auto* width = dialog->findChild<QSpinBox*>(QStringLiteral("ExportWidth1"));
+      auto* height = dialog->findChild<QSpinBox*>(QStringLiteral("ExportHeight1"));
+      ASSERT_TRUE(width && height);
+      offered = QSize(width->value(), height->value());
+      if (!c.Size.isEmpty()) {
+        width->setValue(c.Size.width());
+        height->setValue(c.Size.height());
+      }
+      if (c.Filter) dialog->selectNameFilter(QString::fromLatin1(c.Filter));
+      if (c.Filter) emit dialog->filterSelected(QString::fromLatin1(c.Filter));
+      dialog->selectFile(Path(c.Typed));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    Trigger("ExportPicture1");
+    EXPECT_EQ(offered, Chart().size()) << c.Typed;
+    const QString written = Path(c.Written);
+    ASSERT_TRUE(QFile::exists(written)) << c.Written;
+    EXPECT_EQ(Form().StatusText1->text(), "Picture saved as " + written);
+    if (QFileInfo(written).suffix() == QLatin1String("pdf")) continue;
+    EXPECT_EQ(QImage(written).size(), c.Size.isEmpty() ? Chart().size() : c.Size) << c.Written;
+  }
+  EXPECT_EQ(Modal.Seen.size(), std::size(cases));
 }
 
 TEST_F(PrintWindowTest, PrintSetupConfirmsWithOkNotPrint) {
