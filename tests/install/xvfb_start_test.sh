@@ -19,7 +19,8 @@ cat >"$work/session.sh" <<SESSION
 #!/usr/bin/env bash
 set -u
 cd "$work"
-env -u QT_QPA_PLATFORM "$zephal" "charts/$name" 2>"$work/stderr.txt" &
+# The user's settings and data of this run stay in its folder.
+env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$zephal" "charts/$name" 2>"$work/stderr.txt" &
 pid=\$!
 window=\$(timeout 20 xdotool search --sync --name "Current chart: $name" | head -1)
 sleep 1  # the first paint after mapping
