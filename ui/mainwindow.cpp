@@ -134,8 +134,8 @@ void TForm1::FormActivate() {
   FInitialized = true;
   RunCommand([this] {
     BeginWait();
+    FChosenChart = FStartupChart.toStdString();
     FState->Initialize(ChooseStartFolders(FProgramFolder.toStdString(), FStartupChart.toStdString(), *FFolders));
-    if (!FStartupChart.isEmpty()) FChosenChart = FStartupChart.toStdString();
   });
 }
 
