@@ -1,5 +1,7 @@
 #include "app/arguments.h"
 
+#include "app/numtext.h"
+
 TStartArguments ParseStartArguments(const std::vector<std::string>& args) {
   TStartArguments result;
   bool options = true;
@@ -12,11 +14,11 @@ TStartArguments ParseStartArguments(const std::vector<std::string>& args) {
     if (options && arg == "--version") return {TStartArguments::TAction::Version, {}, {}};
     if (result.Action == TStartArguments::TAction::Fail) continue;
     if (options && arg.size() > 1 && arg.front() == '-') {
-      result = {TStartArguments::TAction::Fail, {}, "unknown option " + arg};
+      result = {TStartArguments::TAction::Fail, {}, FormatText(kUnknownOptionMessage, arg)};
     } else if (!result.ChartFile.empty()) {
-      result = {TStartArguments::TAction::Fail, {}, "only one chart file, please"};
+      result = {TStartArguments::TAction::Fail, {}, kOneChartOnlyMessage};
     } else if (arg.empty()) {
-      result = {TStartArguments::TAction::Fail, {}, "the chart file's name is empty"};
+      result = {TStartArguments::TAction::Fail, {}, kEmptyChartNameMessage};
     } else {
       result.ChartFile = arg;
     }

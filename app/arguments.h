@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+inline constexpr const char* kUnknownOptionMessage = "unknown option %s";
+inline constexpr const char* kOneChartOnlyMessage = "only one chart file, please";
+inline constexpr const char* kEmptyChartNameMessage = "the chart file's name is empty";
+
 struct TStartArguments {
   enum class TAction { Run, Help, Version, Fail };
   TAction Action = TAction::Run;
