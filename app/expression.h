@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/curvesettings.h"
 #include "engine/extended.h"
 
 class TUserDialogs;
@@ -46,7 +47,8 @@ struct TConstEntry {
   std::unique_ptr<TConstObj> Object;
 };
 
-class TExpression {
+// The settings the user sets (ExpressionText, MinV, ...) are its TCurveSettings.
+class TExpression : public TCurveSettings {
  public:
   TExpression(std::string name, TUserDialogs& dialogs);
 
@@ -66,16 +68,6 @@ class TExpression {
   std::vector<TConstEntry> ConstList;
   std::string XText;
   std::string YText;
-  std::string ExpressionText;
-  std::string ConstantText;
-  bool AnglesInDegrees = false;
-  double MinV = 0;
-  double MaxV = 0;
-  double LeftScaleMin = 0;
-  double LeftScaleMax = 0;
-  bool AutoScale = false;
-  int NbrPoints = 0;
-  std::string Title;
   bool Defined = false;
   bool Invalid = false;
 

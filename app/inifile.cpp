@@ -116,8 +116,6 @@ bool TIniFile::FindRawValue(const std::string& section, const std::string& key, 
   return true;
 }
 
-bool TIniFile::SectionExists(const std::string& section) const { return FindSection(section) >= 0; }
-
 bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
   std::string raw;
   return FindRawValue(section, key, raw);

@@ -24,7 +24,6 @@ class TIniFile {
   bool Loaded() const { return FLoaded; }
   bool AutoUpdate = true;
 
-  bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
 
   std::string ReadString(const std::string& section, const std::string& key,

@@ -3,7 +3,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/chartfile.h"
 #include "app/folders.h"
+#include "app/inifile.h"
+#include "app/numtext.h"
+
+namespace {
+
+constexpr const char* kSavePromptMessage = "Save %s first?";
+
+// Up to and including the last path separator; empty for a bare name.
+std::string FolderOf(const std::string& fileName) {
+  const std::size_t slash = fileName.rfind('/');
+  return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+}
+
+}  // namespace
 
 TMainState::TMainState(TComponent* owner, TChart& chart, TUserDialogs& dialogs)
     : TComponent(owner), Chart(chart), Dialogs(dialogs) {}
@@ -34,7 +49,8 @@ void TMainState::Initialize(const TStartFolders& folders) {
   ChartFolder = folders.ProgramFolder;
   if (!ChartFolder.empty() && ChartFolder.back() != '/') ChartFolder += '/';
   // Bare chart names then resolve beside the program; a folder that cannot be
-  // entered leaves the current directory as it is.
+  // entered leaves the current directory as it is. Save pic and the placeholder
+  // names "None" and "New" (a save under them) rely on this current directory.
   if (!ChartFolder.empty()) {
     [[maybe_unused]] const int entered = chdir(ChartFolder.c_str());
   }
@@ -64,6 +80,53 @@ void TMainState::UpdateCaption() {
   Caption = ProgramTitle + kCaptionSeparator + (slash == std::string::npos ? FileName : FileName.substr(slash + 1));
 }
 
+void TMainState::LoadChart(const std::string& fileName) {
+  if (!QuerySave()) return;
+  ChartFolder = FolderOf(fileName);
+  const TIniFile ini(fileName);  // a missing file reads as all defaults
+  FileName = fileName;
+  Modified = false;
+  ReadSeries(ini, Definition1->Name, *Definition1);
+  ReadSeries(ini, Definition2->Name, *Definition2);
+  UpdateCaption();
+  RecomputeChart();
+}
+
+void TMainState::SaveChart(const std::string& fileName) {
+  FileName = fileName;
+  UpdateCaption();
+  // Every key goes into the image and the file is replaced once: the same
+  // result as writing key by key, and a failed save leaves the old file whole.
+  TIniFile ini(fileName, /*autoUpdate=*/false);
+  WriteSeries(ini, Definition1->Name, *Definition1);
+  WriteSeries(ini, Definition2->Name, *Definition2);
+  ini.UpdateFile();
+  Modified = false;
+}
+
+bool TMainState::QuerySave() {
+  if (!Modified) return true;
+  switch (Dialogs.Confirm(FormatText(kSavePromptMessage, FileName))) {
+    case TConfirmAnswer::Cancel:
+      return false;  // Modified stays, so the next close or Open asks again
+    case TConfirmAnswer::No:
+      Modified = false;
+      return true;
+    case TConfirmAnswer::Yes:
+      break;
+  }
+  if (Unnamed()) {
+    // Never under a made-up name: ask for one; cancelling it cancels the prompt.
+    std::string name;
+    if (!Dialogs.SaveFileName(name)) return false;
+    SaveChart(name);
+  } else {
+    SaveChart(FileName);
+  }
+  Modified = false;
+  return true;
+}
+
 void TMainState::New() {
   if (!QuerySave()) return;
   FileName = kNewFileName;
@@ -71,7 +134,7 @@ void TMainState::New() {
   Chart.Series(1).Clear();
   Modified = false;
   for (TExpression* definition : {Definition1.get(), Definition2.get()}) {
-    definition->AutoScale = true;
+    ResetDefinitionFields(*definition);
     Dialogs.ResetExpressionDialog();
   }
   Chart.ClearTitle();

@@ -29,7 +29,6 @@ inline constexpr const char* kTooManyPointsMessage = "Not enough memory to plot 
 // free physical pages.
 std::uint64_t SystemAvailableMemory();
 
-class TIniFile;
 struct TStartFolders;
 
 class TMainState : public TComponent {
@@ -50,10 +49,9 @@ class TMainState : public TComponent {
   void RecomputeChart();
   void PlotSeries(TExpression& definition, TChartSeries& series);
 
+  // The chart file commands; the file's own format is app/chartfile.h.
   void LoadChart(const std::string& fileName);
   void SaveChart(const std::string& fileName);
-  void ReadSeries(TExpression& definition);   // from FIni, see chartfile.cpp
-  void WriteSeries(TExpression& definition);
   bool QuerySave();
 
   // File commands.
@@ -87,5 +85,4 @@ class TMainState : public TComponent {
 
  private:
   void UpdateCaption();
-  TIniFile* FIni = nullptr;  // the chart file while LoadChart or SaveChart runs
 };

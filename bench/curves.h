@@ -6,13 +6,9 @@
 
 inline void DefineSampledCurve(TExpression& d, const std::string& text, double minV, double maxV, int points,
                                const std::string& title) {
+  static_cast<TCurveSettings&>(d) = {.ExpressionText = text, .MinV = minV, .MaxV = maxV, .AutoScale = true,
+                                     .NbrPoints = points, .Title = title};
   d.Defined = true;
-  d.AnglesInDegrees = false;
-  d.ParseConstants("");
-  d.ParseExpression(text);
-  d.MinV = minV;
-  d.MaxV = maxV;
-  d.AutoScale = true;
-  d.NbrPoints = points;
-  d.Title = title;
+  d.ParseConstants(d.ConstantText);
+  d.ParseExpression(d.ExpressionText);
 }

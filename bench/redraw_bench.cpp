@@ -23,6 +23,7 @@
 #include "app/memorychart.h"
 #include "bench/benchmain.h"
 #include "bench/curves.h"
+#include "tests/ui/stockcurves.h"
 #include "ui/plotchart.h"
 
 namespace {
@@ -49,7 +50,7 @@ enum class TData { Program, Dense };
 // rose that revisits pixels and noisy data that jumps, the hard case for reduction.
 std::unique_ptr<TPlotChart> FilledChart(TSeriesDrawing drawing, TData data) {
   EnsureApplication();
-  auto chart = std::make_unique<TPlotChart>(nullptr, drawing);
+  auto chart = std::make_unique<TPlotChart>();
   chart->resize(kSize);
   if (data == TData::Program) {
     TScriptedDialogs dialogs;
@@ -67,6 +68,7 @@ std::unique_ptr<TPlotChart> FilledChart(TSeriesDrawing drawing, TData data) {
       chart->Series(1).AddXY(-4 + 8.0 * i / kPoints, 3 * std::sin(i * 0.001) + 0.5 * std::sin(i * 1.7));
     }
   }
+  UseDrawing(*chart, drawing);
   return chart;
 }
 

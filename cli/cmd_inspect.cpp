@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/curvesettings.h"
 #include "app/numtext.h"
 #include "cli/chartcommand.h"
 #include "cli/command.h"
@@ -38,24 +39,20 @@ std::string Constants(const TExpression& definition) {
 
 void PrintDefinition(const TExpression& d) {
   std::printf("[%s]\n", d.Name.c_str());
-  const std::pair<const char*, std::string> lines[] = {
+  std::vector<std::pair<std::string, std::string>> lines = {
       {"Defined", Flag(d.Defined)},
       {"Invalid", Flag(d.Invalid)},
-      {"ExpressionText", d.ExpressionText},
-      {"ConstantText", d.ConstantText},
-      {"XText", d.XText},
-      {"YText", d.YText},
-      {"Constants", Constants(d)},
-      {"MinV", FloatToStr(d.MinV, '.')},
-      {"MaxV", FloatToStr(d.MaxV, '.')},
-      {"AutoScale", Flag(d.AutoScale)},
-      {"LeftScaleMin", FloatToStr(d.LeftScaleMin, '.')},
-      {"LeftScaleMax", FloatToStr(d.LeftScaleMax, '.')},
-      {"NbrPoints", std::to_string(d.NbrPoints)},
-      {"AnglesInDegrees", Flag(d.AnglesInDegrees)},
-      {"Title", d.Title},
   };
-  for (const auto& [key, value] : lines) std::printf("%s=%s\n", key, OneLine(value).c_str());
+  for (const TCurveKey& key : CurveKeys) {
+    lines.emplace_back(key.Name, KeyText(d, key, '.'));
+    // The analysis results right after the definition text they come from.
+    if (key.Name == kConstantsKey) {
+      lines.emplace_back("XText", d.XText);
+      lines.emplace_back("YText", d.YText);
+      lines.emplace_back("Constants", Constants(d));
+    }
+  }
+  for (const auto& [key, value] : lines) std::printf("%s=%s\n", key.c_str(), OneLine(value).c_str());
 }
 
 int RunInspect(const std::vector<std::string>& args) {

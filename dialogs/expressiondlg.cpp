@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cassert>
 #include <iterator>
+#include <type_traits>
 
 #include "app/expression.h"
 #include "app/numtext.h"
@@ -33,8 +35,16 @@ QLineEdit* NamedEdit(QWidget* parent, const char* name, const char* text, int wi
   return edit;
 }
 
-QString ToText(double value) { return QString::fromStdString(FloatToStr(value)); }
-double ToFloat(const QLineEdit* edit) { return StrToFloat(edit->text().toStdString()); }
+std::size_t KeyIndex(const TCurveKey& key) { return static_cast<std::size_t>(&key - CurveKeys); }
+
+const TCurveKey& Key(std::string_view name) {
+  const TCurveKey* key = FindCurveKey(name);
+  assert(key != nullptr && "a widget names a key of CurveKeys");
+  return *key;
+}
+
+const char* DesignValue(const TCurveKey& key) { return key.Design != nullptr ? key.Design : key.Missing; }
+bool IsChecked(const char* flag) { return std::string_view(flag) != "0"; }
 
 }  // namespace
 
@@ -56,35 +66,36 @@ void TExpressionDlg::CreateControls() {
   Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
 
   Label9 = Named<QLabel>(Bevel1, "Label9", QStringLiteral("Named constants"));
-  ConstEdt = NamedEdit(Bevel1, "ConstEdt", "a=1; k=1.5");
+  ConstEdt = KeyEdit(Bevel1, "ConstEdt", "ConstantText");
   Label3 = Named<QLabel>(Bevel1, "Label3", QStringLiteral("Define Y and X"));
-  ExpressionEdt = NamedEdit(Bevel1, "ExpressionEdt", "x^2+1");
+  ExpressionEdt = KeyEdit(Bevel1, "ExpressionEdt", "ExpressionText");
 
   GroupBox1 = Named<QGroupBox>(Bevel1, "GroupBox1", QStringLiteral("Range for independent variable"));
   Label1 = Named<QLabel>(GroupBox1, "Label1", QStringLiteral("Min"));
-  MinVEdt = NamedEdit(GroupBox1, "MinVEdt", "-10", 80);
+  MinVEdt = KeyEdit(GroupBox1, "MinVEdt", "MinV", 80);
   Label2 = Named<QLabel>(GroupBox1, "Label2", QStringLiteral("Max"));
-  MaxVEdt = NamedEdit(GroupBox1, "MaxVEdt", "10", 80);
+  MaxVEdt = KeyEdit(GroupBox1, "MaxVEdt", "MaxV", 80);
 
   GroupBox2 = Named<QGroupBox>(Bevel1, "GroupBox2", QStringLiteral("Left Axis Scaling"));
-  AutoScaleBox = Named<QCheckBox>(GroupBox2, "AutoScaleBox", QStringLiteral("Automatic"));
-  AutoScaleBox->setChecked(true);
+  AutoScaleBox = KeyBox(GroupBox2, "AutoScaleBox", "AutoScale", "Automatic");
   Label8 = Named<QLabel>(GroupBox2, "Label8", QStringLiteral("or"));
   QFont smallFont = font();
   smallFont.setPixelSize(13);
   AutoScaleBox->setFont(smallFont);
   Label8->setFont(smallFont);
   Label6 = Named<QLabel>(GroupBox2, "Label6", QStringLiteral("Min"));
-  ScaleMinEdt = NamedEdit(GroupBox2, "ScaleMinEdt", "-10", 80);
+  ScaleMinEdt = KeyEdit(GroupBox2, "ScaleMinEdt", "LeftScaleMin", 80);
   Label7 = Named<QLabel>(GroupBox2, "Label7", QStringLiteral("Max"));
-  ScaleMaxEdt = NamedEdit(GroupBox2, "ScaleMaxEdt", "10", 80);
+  ScaleMaxEdt = KeyEdit(GroupBox2, "ScaleMaxEdt", "LeftScaleMax", 80);
   SetScaleEditsEnabled(false);
 
   Label4 = Named<QLabel>(Bevel1, "Label4", QStringLiteral("Nbr Points"));
-  NbrPointsEdt = NamedEdit(Bevel1, "NbrPointsEdt", "100", 70);
-  AngleconvertBox = Named<QCheckBox>(Bevel1, "AngleconvertBox", QStringLiteral("Angles in degrees"));
+  NbrPointsEdt = KeyEdit(Bevel1, "NbrPointsEdt", "NbrPoints", 70);
+  AngleconvertBox = KeyBox(Bevel1, "AngleconvertBox", "AnglesInDegrees", "Angles in degrees");
   Label5 = Named<QLabel>(Bevel1, "Label5", QStringLiteral("Series title"));
-  SeriesTitleEdt = NamedEdit(Bevel1, "SeriesTitleEdt", "");
+  SeriesTitleEdt = KeyEdit(Bevel1, "SeriesTitleEdt", "Title");
+  for ([[maybe_unused]] const TKeyWidget& bound : FKeyWidgets)
+    assert((bound.Edit != nullptr) != (bound.Box != nullptr) && "every key has one widget");
 
   OKBtn = Named<QPushButton>(this, "OKBtn", QStringLiteral("OK"));
   OKBtn->setDefault(true);
@@ -164,44 +175,78 @@ void TExpressionDlg::SetScaleEditsEnabled(bool enabled) {
 
 void TExpressionDlg::AutoScaleBoxClick() { SetScaleEditsEnabled(!AutoScaleBox->isChecked()); }
 
+QLineEdit* TExpressionDlg::KeyEdit(QWidget* parent, const char* name, const char* key, int width) {
+  const TCurveKey& row = Key(key);
+  assert(row.Kind != TKeyKind::Flag && "a flag is shown by a check box");
+  QLineEdit* edit = NamedEdit(parent, name, DesignValue(row), width);
+  FKeyWidgets[KeyIndex(row)].Edit = edit;
+  return edit;
+}
+
+QCheckBox* TExpressionDlg::KeyBox(QWidget* parent, const char* name, const char* key, const char* caption) {
+  const TCurveKey& row = Key(key);
+  assert(row.Kind == TKeyKind::Flag && "a check box shows a flag");
+  auto* box = Named<QCheckBox>(parent, name, QString::fromLatin1(caption));
+  box->setChecked(IsChecked(DesignValue(row)));
+  FKeyWidgets[KeyIndex(row)].Box = box;
+  return box;
+}
+
+QWidget* TExpressionDlg::KeyWidget(const TCurveKey& key) const {
+  const TKeyWidget& widget = FKeyWidgets[KeyIndex(key)];
+  if (widget.Box != nullptr) return widget.Box;
+  return widget.Edit;
+}
+
+QString TExpressionDlg::WidgetText(const TCurveKey& key) const { return FKeyWidgets[KeyIndex(key)].Edit->text(); }
+
+void TExpressionDlg::ShowField(const TExpression& definition, const TCurveKey& key) {
+  const TKeyWidget& widget = FKeyWidgets[KeyIndex(key)];
+  VisitField(static_cast<const TCurveSettings&>(definition), key, [&](const auto& field) {
+    using T = std::remove_cvref_t<decltype(field)>;
+    if constexpr (std::is_same_v<T, bool>) widget.Box->setChecked(field);
+    else if constexpr (std::is_same_v<T, std::string>) widget.Edit->setText(QString::fromStdString(field));
+    else if constexpr (std::is_same_v<T, int>) widget.Edit->setText(QString::number(field));
+    else widget.Edit->setText(QString::fromStdString(FloatToStr(field)));
+  });
+}
+
+void TExpressionDlg::TakeField(TExpression& definition, const TCurveKey& key) const {
+  const TKeyWidget& widget = FKeyWidgets[KeyIndex(key)];
+  VisitField(static_cast<TCurveSettings&>(definition), key, [&](auto& field) {
+    using T = std::remove_reference_t<decltype(field)>;
+    if constexpr (std::is_same_v<T, bool>) field = widget.Box->isChecked();
+    else if constexpr (std::is_same_v<T, std::string>) field = widget.Edit->text().toStdString();
+    else if constexpr (std::is_same_v<T, int>) field = StrToInt(widget.Edit->text().toStdString());
+    else field = StrToFloat(widget.Edit->text().toStdString());
+  });
+}
+
 void TExpressionDlg::WriteToDialog(const TExpression& definition) {
   if (!definition.Defined) return;
-  ExpressionEdt->setText(QString::fromStdString(definition.ExpressionText));
-  ConstEdt->setText(QString::fromStdString(definition.ConstantText));
-  NbrPointsEdt->setText(QString::number(definition.NbrPoints));
-  MinVEdt->setText(ToText(definition.MinV));
-  MaxVEdt->setText(ToText(definition.MaxV));
-  AutoScaleBox->setChecked(definition.AutoScale);
-  ScaleMinEdt->setText(ToText(definition.LeftScaleMin));
-  ScaleMaxEdt->setText(ToText(definition.LeftScaleMax));
+  for (const TCurveKey& key : CurveKeys) ShowField(definition, key);
   SetScaleEditsEnabled(!AutoScaleBox->isChecked());
-  AngleconvertBox->setChecked(definition.AnglesInDegrees);
-  SeriesTitleEdt->setText(QString::fromStdString(definition.Title));
 }
 
 void TExpressionDlg::ReadFromDialog(TExpression& definition) {
   definition.Defined = true;
   // The definition's analysis applies the degree conversion, and it looks up
   // the constant letters, so both are settled before it runs.
-  definition.AnglesInDegrees = AngleconvertBox->isChecked();
-  definition.ParseConstants(ConstEdt->text().toStdString());
-  definition.ParseExpression(ExpressionEdt->text().toStdString());
-  definition.MinV = ToFloat(MinVEdt);
-  definition.MaxV = ToFloat(MaxVEdt);
-  definition.AutoScale = AutoScaleBox->isChecked();
-  // Converted even while disabled: a bad text there still stops the transfer.
-  definition.LeftScaleMin = ToFloat(ScaleMinEdt);
-  definition.LeftScaleMax = ToFloat(ScaleMaxEdt);
-  definition.NbrPoints = StrToInt(NbrPointsEdt->text().toStdString());
-  definition.Title = SeriesTitleEdt->text().toStdString();
+  TakeField(definition, Key(kDegreesKey));
+  definition.ParseConstants(WidgetText(Key(kConstantsKey)).toStdString());
+  definition.ParseExpression(WidgetText(Key(kDefinitionKey)).toStdString());
+  // The rest in table order; a number that does not convert stops here, and
+  // the left-axis edits are converted even while disabled.
+  for (const TCurveKey& key : CurveKeys)
+    if (!FeedsAnalyses(key)) TakeField(definition, key);
 }
 
 void TExpressionDlg::ResetDialog(TExpression& definition) {
-  ExpressionEdt->setText(QStringLiteral(" "));
-  NbrPointsEdt->setText(QStringLiteral("100"));
-  MinVEdt->setText(QStringLiteral("-10"));
-  MaxVEdt->setText(QStringLiteral("+10"));
-  definition.AutoScale = true;
-  AngleconvertBox->setChecked(true);
-  SeriesTitleEdt->clear();
+  for (const TCurveKey& key : CurveKeys) {
+    if (key.ResetTo != TResetTo::Widget) continue;
+    const TKeyWidget& widget = FKeyWidgets[KeyIndex(key)];
+    if (widget.Box != nullptr) widget.Box->setChecked(IsChecked(key.Reset));
+    else widget.Edit->setText(QString::fromLatin1(key.Reset));
+  }
+  ResetDefinitionFields(definition);
 }

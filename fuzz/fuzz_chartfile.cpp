@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/curvesettings.h"
 #include "app/inifile.h"
 #include "app/memorychart.h"
 #include "app/mainstate.h"
@@ -82,18 +83,15 @@ bool Quoted(const std::string& text) {
   return text.size() >= 2 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0];
 }
 
-// Numbers come back as their 15-digit texts; texts as written unless quoted.
+// Every key comes back as the text it was saved as (numbers as their 15-digit
+// texts), except a quoted text, which loses its quotes.
 void CheckSame(const TExpression& a, const TExpression& b) {
-  Check(FloatToStr(a.MinV) == FloatToStr(b.MinV));
-  Check(FloatToStr(a.MaxV) == FloatToStr(b.MaxV));
-  Check(FloatToStr(a.LeftScaleMin) == FloatToStr(b.LeftScaleMin));
-  Check(FloatToStr(a.LeftScaleMax) == FloatToStr(b.LeftScaleMax));
-  Check(a.NbrPoints == b.NbrPoints);
-  Check(a.AutoScale == b.AutoScale);
-  Check(a.AnglesInDegrees == b.AnglesInDegrees);
-  if (!Quoted(a.ExpressionText)) Check(a.ExpressionText == b.ExpressionText && a.Defined == b.Defined);
-  if (!Quoted(a.ConstantText)) Check(a.ConstantText == b.ConstantText);
-  if (!Quoted(a.Title)) Check(a.Title == b.Title);
+  for (const TCurveKey& key : CurveKeys) {
+    const std::string saved = KeyText(a, key);
+    if (key.Kind == TKeyKind::Text && Quoted(saved)) continue;
+    Check(saved == KeyText(b, key));
+  }
+  if (!Quoted(a.ExpressionText)) Check(a.Defined == b.Defined);
 }
 
 }  // namespace

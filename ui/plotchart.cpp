@@ -40,17 +40,8 @@ QCPRange Drawable(QCPRange range) {
 
 // --- TPlotSeries
 
-TPlotSeries::TPlotSeries(TPlotChart& chart, TSeriesDrawing drawing, const QString& name,
-                         const QColor& color, int width)
-    : FChart(chart), FName(name) {
-  if (drawing == TSeriesDrawing::Fast) {
-    FFast = new TFastLinePlottable(chart.xAxis, chart.yAxis);
-    FPlottable = FFast;
-  } else {
-    FStock = new QCPCurve(chart.xAxis, chart.yAxis);
-    FStock->setScatterStyle(QCPScatterStyle::ssNone);
-    FPlottable = FStock;
-  }
+TPlotSeries::TPlotSeries(TPlotChart& chart, const QString& name, const QColor& color, int width)
+    : FChart(chart), FName(name), FPlottable(new TFastLinePlottable(chart.xAxis, chart.yAxis)) {
   FPlottable->setPen(QPen(color, width));
   FPlottable->setBrush(Qt::NoBrush);
   FPlottable->setAntialiased(false);  // fast lines: crisp and cheap
@@ -58,23 +49,16 @@ TPlotSeries::TPlotSeries(TPlotChart& chart, TSeriesDrawing drawing, const QStrin
 }
 
 void TPlotSeries::Clear() {
-  if (FFast) FFast->Clear();
-  else FStock->data()->clear();
+  FPlottable->Clear();
   Changed();
 }
 
-void TPlotSeries::Reserve(std::size_t count) {
-  if (FFast) FFast->Reserve(count);
-}
+void TPlotSeries::Reserve(std::size_t count) { FPlottable->Reserve(count); }
 
-std::size_t TPlotSeries::BytesPerPoint() const {
-  // QCustomPlot's container grows by doubling: up to twice its record.
-  return FFast ? sizeof(QPointF) : 2 * sizeof(QCPCurveData);
-}
+std::size_t TPlotSeries::BytesPerPoint() const { return sizeof(QPointF); }
 
 void TPlotSeries::AddXY(double x, double y) {
-  if (FFast) FFast->Add(x, y);
-  else FStock->addData(x, y);
+  FPlottable->Add(x, y);
   Changed();
 }
 
@@ -88,15 +72,13 @@ void TPlotSeries::SetShowInLegend(bool show) {
   FChart.RebuildLegend();
 }
 
-std::size_t TPlotSeries::Count() const {
-  return FFast ? FFast->Points().size() : static_cast<std::size_t>(FStock->data()->size());
-}
+std::size_t TPlotSeries::Count() const { return FPlottable->Points().size(); }
 
-QPointF TPlotSeries::Point(std::size_t index) const {
-  if (FFast) return FFast->Points()[index];
-  const auto it = FStock->data()->at(static_cast<int>(index));
-  return QPointF(it->key, it->value);
-}
+QPointF TPlotSeries::Point(std::size_t index) const { return FPlottable->Points()[index]; }
+
+QString TPlotSeries::Title() const { return FPlottable->name(); }
+
+QCPAbstractPlottable& TPlotSeries::Plottable() const { return *FPlottable; }
 
 bool TPlotSeries::KeyRange(QCPRange& range) const {
   bool found = false;
@@ -114,7 +96,7 @@ void TPlotSeries::Changed() { FChart.DataChanged(); }
 
 // --- TPlotChart
 
-TPlotChart::TPlotChart(QWidget* parent, TSeriesDrawing drawing) : QCustomPlot(parent) {
+TPlotChart::TPlotChart(QWidget* parent) : QCustomPlot(parent) {
   setObjectName(QStringLiteral("Chart1"));
   setBackground(Qt::white);
   setNoAntialiasingOnDrag(true);
@@ -131,8 +113,8 @@ TPlotChart::TPlotChart(QWidget* parent, TSeriesDrawing drawing) : QCustomPlot(pa
   legend->setVisible(false);
   axisRect()->insetLayout()->setInsetPlacement(0, QCPLayoutInset::ipFree);
 
-  FSeries.push_back(std::make_unique<TPlotSeries>(*this, drawing, QStringLiteral("Series1"), Qt::green, 3));
-  FSeries.push_back(std::make_unique<TPlotSeries>(*this, drawing, QStringLiteral("Series2"), Qt::red, 1));
+  FSeries.push_back(std::make_unique<TPlotSeries>(*this, QStringLiteral("Series1"), Qt::green, 3));
+  FSeries.push_back(std::make_unique<TPlotSeries>(*this, QStringLiteral("Series2"), Qt::red, 1));
   RebuildLegend();
 
   // Automatic ranges follow the data at the drawing after it changed.

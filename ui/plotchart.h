@@ -18,14 +18,9 @@ class QRubberBand;
 class TFastLinePlottable;
 class TPlotChart;
 
-// Fast: our own reduced drawing. Stock: QCustomPlot's QCPCurve, kept for
-// comparing images and speed against ours.
-enum class TSeriesDrawing { Fast, Stock };
-
 class TPlotSeries : public TChartSeries {
  public:
-  TPlotSeries(TPlotChart& chart, TSeriesDrawing drawing, const QString& name, const QColor& color,
-              int width);
+  TPlotSeries(TPlotChart& chart, const QString& name, const QColor& color, int width);
 
   void Clear() override;
   void Reserve(std::size_t count) override;
@@ -35,11 +30,11 @@ class TPlotSeries : public TChartSeries {
   void SetShowInLegend(bool show) override;
 
   const QString& Name() const { return FName; }  // the component name, "Series1"
-  QString Title() const { return FPlottable->name(); }
+  QString Title() const;
   bool ShowInLegend() const { return FShowInLegend; }
   std::size_t Count() const;
   QPointF Point(std::size_t index) const;
-  QCPAbstractPlottable& Plottable() const { return *FPlottable; }
+  QCPAbstractPlottable& Plottable() const;
   bool KeyRange(QCPRange& range) const;
   bool ValueRange(QCPRange& range) const;
 
@@ -48,9 +43,7 @@ class TPlotSeries : public TChartSeries {
 
   TPlotChart& FChart;
   const QString FName;
-  TFastLinePlottable* FFast = nullptr;  // exactly one of the two, owned by the plot
-  QCPCurve* FStock = nullptr;
-  QCPAbstractPlottable* FPlottable = nullptr;
+  TFastLinePlottable* FPlottable = nullptr;  // owned by the plot
   bool FShowInLegend = true;
 };
 
@@ -60,7 +53,7 @@ class TPlotChart : public QCustomPlot, public TChart {
  public:
   inline static const char* const kDesignTitle = "TChart";
 
-  explicit TPlotChart(QWidget* parent = nullptr, TSeriesDrawing drawing = TSeriesDrawing::Fast);
+  explicit TPlotChart(QWidget* parent = nullptr);
   ~TPlotChart() override;
 
   // The core's chart interface.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "app/inifile.h"
 #include "tests/app/statefixture.h"
 
@@ -31,19 +35,26 @@ const char* const kExampleFile =
     "Title=Circle\r\n";
 
 void ExpectDefaults(const TExpression& d) {
-  EXPECT_EQ(d.ExpressionText, "x^2");
-  EXPECT_EQ(d.ConstantText, "");
-  EXPECT_EQ(d.MinV, -10);
-  EXPECT_EQ(d.MaxV, 10);
-  EXPECT_TRUE(d.AutoScale);
-  EXPECT_EQ(d.LeftScaleMin, -10);
-  EXPECT_EQ(d.LeftScaleMax, 10);
-  EXPECT_EQ(d.NbrPoints, 100);
-  EXPECT_TRUE(d.AnglesInDegrees);
-  EXPECT_EQ(d.Title, "");
+  const TCurveSettings defaults{.ExpressionText = "x^2", .ConstantText = "", .MinV = -10, .MaxV = 10,
+                                .AutoScale = true, .LeftScaleMin = -10, .LeftScaleMax = 10, .NbrPoints = 100,
+                                .AnglesInDegrees = true, .Title = ""};
+  EXPECT_EQ(static_cast<const TCurveSettings&>(d), defaults);
   EXPECT_TRUE(d.Defined);
   EXPECT_FALSE(d.Invalid);
   EXPECT_EQ(d.YText, "T^2");
+}
+
+// The key names of one section of a chart file, in the file's order.
+std::vector<std::string> KeysOfSection(const std::string& text, const std::string& section) {
+  std::vector<std::string> keys;
+  std::istringstream lines(text);
+  bool inside = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with('[')) inside = line == "[" + section + "]";
+    else if (inside && line.find('=') != std::string::npos) keys.push_back(line.substr(0, line.find('=')));
+  }
+  return keys;
 }
 
 }  // namespace
@@ -64,6 +75,37 @@ TEST_F(ChartFileTest, SavingANewFileWritesBothSectionsInKeyOrder) {
   EXPECT_FALSE(State.Modified);
   EXPECT_EQ(State.FileName, path);
   EXPECT_EQ(State.Caption, "Zephal V1.3 - Current chart: example.grf");
+}
+
+// The key table is the file: a save writes its keys in its order, each into
+// and out of its own field.
+TEST_F(ChartFileTest, ASaveWritesTheKeyTableInOrderAndEachKeyReadsBackIntoItsField) {
+  std::vector<std::string> always, every;
+  for (const TCurveKey& key : CurveKeys) {
+    if (key.Written == TWritten::Always) always.push_back(key.Name);
+    every.push_back(key.Name);
+  }
+  const struct {
+    const char* Reason;
+    TCurveSettings Settings;
+    const std::vector<std::string>& Keys;
+  } cases[] = {
+      {"every key as a missing key reads", MissingKeySettings(), always},
+      {"every key set", AllKeysSet(), every},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Dir.File("keys.grf");
+    std::filesystem::remove(path);
+    for (TExpression* d : {State.Definition1.get(), State.Definition2.get()})
+      static_cast<TCurveSettings&>(*d) = c.Settings;
+    State.SaveChart(path);
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(KeysOfSection(text, "Expression1"), c.Keys) << c.Reason << "\n" << text;
+    EXPECT_EQ(KeysOfSection(text, "expression2"), c.Keys) << c.Reason;
+    State.LoadChart(path);
+    EXPECT_EQ(static_cast<const TCurveSettings&>(*State.Definition1), c.Settings) << c.Reason;
+    EXPECT_EQ(static_cast<const TCurveSettings&>(*State.Definition2), c.Settings) << c.Reason;
+  }
 }
 
 TEST_F(ChartFileTest, AMissingOrEmptyFileGivesTheDefaults) {

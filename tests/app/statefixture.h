@@ -24,19 +24,15 @@ struct TCurve {
   bool Degrees = false;
 };
 
-// What the dialog's OK takes over, in its order.
+// What the dialog's OK takes over: the settings, then the two analyses.
 inline void Define(TExpression& d, const TCurve& c) {
+  static_cast<TCurveSettings&>(d) = {.ExpressionText = c.Definition, .ConstantText = c.Constants, .MinV = c.MinV,
+                                     .MaxV = c.MaxV, .AutoScale = c.AutoScale, .LeftScaleMin = c.LeftScaleMin,
+                                     .LeftScaleMax = c.LeftScaleMax, .NbrPoints = c.NbrPoints,
+                                     .AnglesInDegrees = c.Degrees, .Title = c.Title};
   d.Defined = true;
-  d.AnglesInDegrees = c.Degrees;
-  d.ParseConstants(c.Constants);
-  d.ParseExpression(c.Definition);
-  d.MinV = c.MinV;
-  d.MaxV = c.MaxV;
-  d.AutoScale = c.AutoScale;
-  d.LeftScaleMin = c.LeftScaleMin;
-  d.LeftScaleMax = c.LeftScaleMax;
-  d.NbrPoints = c.NbrPoints;
-  d.Title = c.Title;
+  d.ParseConstants(d.ConstantText);
+  d.ParseExpression(d.ExpressionText);
 }
 
 class StateTest : public ::testing::Test {

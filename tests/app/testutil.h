@@ -1,16 +1,39 @@
 #pragma once
-// Temporary folders, whole-file reads and writes, and the decimal separator
-// set for one test.
+// Temporary folders, whole-file reads and writes, the decimal separator set
+// for one test, and curve settings for comparisons.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
+#include "app/curvesettings.h"
 #include "engine/numberformat.h"
+
+// Failed comparisons of settings show every key, as a save writes it.
+inline void PrintTo(const TCurveSettings& settings, std::ostream* out) {
+  for (const TCurveKey& key : CurveKeys) *out << key.Name << "=" << KeyText(settings, key, '.') << "; ";
+}
+
+// Every field changed away from what its missing key reads as.
+inline TCurveSettings AllKeysSet() {
+  TCurveSettings settings = MissingKeySettings();
+  for (const TCurveKey& key : CurveKeys) {
+    VisitField(settings, key, [](auto& field) {
+      using T = std::remove_reference_t<decltype(field)>;
+      if constexpr (std::is_same_v<T, bool>) field = !field;
+      else if constexpr (std::is_same_v<T, std::string>) field += "+1";  // x^2 stays a formula
+      else if constexpr (std::is_same_v<T, int>) field += 7;
+      else field += 2.5;
+    });
+  }
+  return settings;
+}
 
 class TTempDir {
  public:

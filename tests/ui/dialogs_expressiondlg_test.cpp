@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "app/userdialogs.h"
 #include "dialogs/expressiondlg.h"
 #include "engine/errors.h"
+#include "tests/app/testutil.h"  // settings printed by key
 
 namespace {
 
@@ -300,6 +302,26 @@ TEST_F(ExpressionDlgTest, ReadFromDialogStopsAtTheFirstFieldThatDoesNotConvert) 
     EXPECT_EQ(definition.AutoScale, c.TakenNumbers >= 2) << c.Text << ": AutoScale comes right after MaxV";
     EXPECT_EQ(definition.Title, "old title") << c.Text;
   }
+}
+
+// Each key of the chart file has its own widget, and a definition shown and
+// taken back keeps every setting.
+TEST_F(ExpressionDlgTest, EveryKeyHasAWidgetAndSurvivesWriteAndRead) {
+  std::vector<QWidget*> seen;
+  for (const TCurveKey& key : CurveKeys) {
+    QWidget* widget = Dlg.KeyWidget(key);
+    ASSERT_NE(widget, nullptr) << key.Name;
+    EXPECT_EQ(qobject_cast<QCheckBox*>(widget) != nullptr, key.Kind == TKeyKind::Flag) << key.Name;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), widget), 0) << key.Name << ": a widget of its own";
+    seen.push_back(widget);
+  }
+  TExpression shown = DefinedExpression(Dialogs);
+  shown.NbrPoints = 123456;
+  shown.LeftScaleMax = 0.25;  // the edits show 15 digits, so a third would come back rounded
+  Dlg.WriteToDialog(shown);
+  TExpression taken("Expression1", Dialogs);
+  Dlg.ReadFromDialog(taken);
+  EXPECT_EQ(static_cast<const TCurveSettings&>(taken), static_cast<const TCurveSettings&>(shown));
 }
 
 TEST_F(ExpressionDlgTest, ResetDialogSetsItsFieldsAndKeepsTheOthers) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "tests/ui/stockcurves.h"
 #include "ui/fastlineplottable.h"
 #include "ui/plotchart.h"
 
@@ -80,11 +81,12 @@ TEST(ReducePolyline, SegmentsThatMissTheVisibleAreaBreakTheLine) {
 // full view and zoomed in so that most segments leave the visible area.
 std::vector<QImage> Render(TSeriesDrawing drawing, const std::vector<QPointF>& one,
                            const std::vector<QPointF>& two, const QSize& size) {
-  TPlotChart chart(nullptr, drawing);
+  TPlotChart chart;
   chart.resize(size);
   chart.setNotAntialiasedElements(QCP::aeAll);
   for (const QPointF& p : one) chart.Series(0).AddXY(p.x(), p.y());
   for (const QPointF& p : two) chart.Series(1).AddXY(p.x(), p.y());
+  UseDrawing(chart, drawing);
   std::vector<QImage> views = {chart.ToImage(size)};
   chart.xAxis->setRange(-0.3, 0.2);
   chart.yAxis->setRange(-0.1, 0.4);
