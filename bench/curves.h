@@ -6,8 +6,14 @@
 
 inline void DefineSampledCurve(TExpression& d, const std::string& text, double minV, double maxV, int points,
                                const std::string& title) {
-  static_cast<TCurveSettings&>(d) = {.ExpressionText = text, .MinV = minV, .MaxV = maxV, .AutoScale = true,
-                                     .NbrPoints = points, .Title = title};
+  TCurveSettings settings;
+  settings.ExpressionText = text;
+  settings.MinV = minV;
+  settings.MaxV = maxV;
+  settings.AutoScale = true;
+  settings.NbrPoints = points;
+  settings.Title = title;
+  static_cast<TCurveSettings&>(d) = settings;
   d.Defined = true;
   d.ParseConstants(d.ConstantText);
   d.ParseExpression(d.ExpressionText);

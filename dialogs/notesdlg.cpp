@@ -47,6 +47,8 @@ QStringList FuncNotesLines() {
       QStringLiteral("    PH (ph(x) = x - 2*pi*round(x/2/pi))"),
       QStringLiteral("    RND (rnd(x) = Random * trunc(x))"),
       QStringLiteral("    RANDOM (random(X) = Random; the argument X is not used)"),
+      QStringLiteral("    FACT (fact(x) = trunc(x)! = 1*2*...*trunc(x); 1 when x < 2)"),
+      QStringLiteral("    COMBO (combo(n,k) = n!/(k!*(n-k)!), the ways to choose k of n items)"),
       QString(),
       kDashes,
       QStringLiteral("ARG(arg1,arg2) : an ArcTan function defined as follows:"),

@@ -267,6 +267,8 @@ void CompileExpressionWith(TRecognizers& recognizers, const std::string& text, T
 void CompileExpression(const std::string& text, const TVariableRegistry& variables,
                        const TFunctionRegistry& functions1, const TFunctionRegistry& functions2,
                        bool pascalNumberformat, TOperationList& list, bool& errorFlag) {
+  // The separator is the process-wide one (see FormatSettings): literals read
+  // with the flag clear follow the user's locale, as every other number does.
   TGrammar grammar{variables, functions1, functions2, pascalNumberformat, FormatSettings().DecimalSeparator};
   auto recognizers = MakeFastRecognizers(grammar);
   CompileExpressionWith(*recognizers, text, list, errorFlag);

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "engine/parser.h"
 #include "engine/primitives.h"
 #include "engine/transcendental.h"
 
@@ -218,14 +217,8 @@ void Arg(const OperationRecord& op) {
   }
 }
 
-struct TBuiltin {
-  const char* Name;
-  int Arguments;
-  OperationRoutine Routine;
-};
-
 // In registration order.
-constexpr TBuiltin kBuiltins[] = {
+constexpr TBuiltinFunction kBuiltins[] = {
     {"TAN", 1, Tan},       {"SIN", 1, Sin},         {"COS", 1, Cos},
     {"SINH", 1, Sinh},     {"COSH", 1, Cosh},       {"ARCTAN", 1, ArcTan},
     {"ARCSIN", 1, ArcSin}, {"ARCCOS", 1, ArcCos},   {"FACT", 1, Fact},
@@ -242,14 +235,7 @@ constexpr TBuiltin kBuiltins[] = {
 
 }  // namespace
 
-void RegisterBuiltinFunctions(TCustomParser& parser) {
-  for (const TBuiltin& f : kBuiltins) {
-    if (f.Arguments == 1)
-      parser.AddFunctionOneParam(f.Name, f.Routine);
-    else
-      parser.AddFunctionTwoParam(f.Name, f.Routine);
-  }
-}
+std::span<const TBuiltinFunction> BuiltinFunctions() { return kBuiltins; }
 
 uint32_t EngineRandomState() { return gRandomState; }
 void SetEngineRandomState(uint32_t state) { gRandomState = state; }

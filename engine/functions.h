@@ -2,13 +2,20 @@
 // The built-in functions NAME(x) and NAME(x,y), and the process-wide random
 // generator behind RND and RANDOM.
 #include <cstdint>
+#include <span>
 
 #include "engine/operations.h"
 
-class TCustomParser;
+// One built-in: its name, its registry (NAME(x) or NAME(x,y)) and its routine.
+struct TBuiltinFunction {
+  const char* Name;
+  int Arguments;  // 1 or 2
+  OperationRoutine Routine;
+};
 
-// Adds the built-in functions to the parser's two function registries.
-void RegisterBuiltinFunctions(TCustomParser& parser);
+// The built-ins in the order the parser registers them; the library knows no
+// parser, the parser reads this table.
+std::span<const TBuiltinFunction> BuiltinFunctions();
 
 // The generator: state := state * 134775813 + 1 (mod 2^32); a draw yields state / 2^32.
 // It starts at 0 with the process and is never seeded; tests read and set it.

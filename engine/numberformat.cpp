@@ -22,8 +22,8 @@ Extended ConvertPlain(const std::string& text) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
-
+// The text rewritten with a full stop and a plain exponent ("1,5E" -> "1.5e0");
+// false when it is no number.
 bool NormalizedNumberText(std::string_view text, char decimalSeparator, bool allowBlanks,
                           bool requireExponentDigits, std::string& plain) {
   size_t i = 0, n = text.size();
@@ -69,6 +69,8 @@ bool NormalizedNumberText(std::string_view text, char decimalSeparator, bool all
     while (i < n && text[i] == ' ') ++i;
   return i == n;
 }
+
+}  // namespace
 
 bool PlainTextToExtended(const std::string& plain, Extended& value) {
   Extended v = ConvertPlain(plain);

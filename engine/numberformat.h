@@ -13,6 +13,8 @@ struct TFormatSettings {
   char ThousandSeparator = ',';
 };
 
+// One per process, like the locale it stands for: chart files, dialogs and
+// expression literals must all read numbers with the same separator.
 TFormatSettings& FormatSettings();
 
 // The number text conversion: optional blanks, an optional sign, digits with at
@@ -25,9 +27,7 @@ inline bool TryTextToExtended(std::string_view text, Extended& value) {
   return TryTextToExtended(text, value, FormatSettings().DecimalSeparator);
 }
 
-// Building blocks shared with the expression literals: the text rewritten with a
-// full stop and a plain exponent ("1,5E" -> "1.5e0"); false when it is no number.
-bool NormalizedNumberText(std::string_view text, char decimalSeparator, bool allowBlanks,
-                          bool requireExponentDigits, std::string& plain);
-// The conversion of such a text; false (value unchanged) beyond the Extended range.
+// The conversion of a text with a full stop and a plain exponent (the fixed
+// format of the expression literals); false (value unchanged) beyond the
+// Extended range.
 bool PlainTextToExtended(const std::string& plain, Extended& value);

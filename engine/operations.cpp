@@ -1,24 +1,5 @@
 #include "engine/operations.h"
 
-#include <cassert>
-
-#include "engine/primitives.h"
-
-namespace {
-// Kind to primitive, indexed by kind code.
-constexpr OperationRoutine kPrimitives[14] = {
-    EmptyPrimitive,           EmptyPrimitive,        NegationPrimitive,     AdditionPrimitive,
-    SubtractionPrimitive,     MultiplicationPrimitive, DivisionPrimitive,   RemainderPrimitive,
-    IntegerDivisionPrimitive, IntegerPowerPrimitive, PowerPrimitive,        SquarePrimitive,
-    CubePrimitive,            FourthPowerPrimitive,
-};
-}  // namespace
-
-OperationRoutine PrimitiveOfKind(uint8_t kind) {
-  assert(kind < 14 && "only kinds 0 to 13 have a primitive");
-  return kPrimitives[kind];
-}
-
 void TOperationList::Assign(std::unique_ptr<OperationRecord[]> ops, size_t count,
                             std::unique_ptr<Extended[]> cells, size_t cellCount) {
   Release();
@@ -27,11 +8,6 @@ void TOperationList::Assign(std::unique_ptr<OperationRecord[]> ops, size_t count
   FCells = std::move(cells);
   FCellCount = cellCount;
   for (size_t i = 0; i < FCount; ++i) FOps[i].Next = i + 1 < FCount ? &FOps[i + 1] : nullptr;
-}
-
-void TOperationList::BindPrimitives() {
-  for (size_t i = 0; i < FCount; ++i)
-    if (FOps[i].Kind < kCall1) FOps[i].Routine = kPrimitives[FOps[i].Kind];
 }
 
 void TOperationList::Release() {

@@ -44,9 +44,6 @@ enum TOperationKind : uint8_t {
 inline bool IsUnaryKind(uint8_t kind) { return kind == kNegation || (kind >= kSquare && kind <= kCall1); }
 inline bool IsBinaryKind(uint8_t kind) { return (kind >= kAddition && kind <= kPower) || kind == kCall2; }
 
-// The primitive bound to a kind from 0 to 13 (kinds 0 and 1: the empty primitive).
-OperationRoutine PrimitiveOfKind(uint8_t kind);
-
 // Operations in list order in one contiguous array, and the constant and result
 // cells the list owns in a second one; variable cells are the parser's.
 class TOperationList {
@@ -77,7 +74,8 @@ class TOperationList {
   // Takes a complete list; Next links are set here.
   void Assign(std::unique_ptr<OperationRecord[]> ops, size_t count, std::unique_ptr<Extended[]> cells,
               size_t cellCount);
-  // Gives kinds 0 to 13 their primitives; calls keep the compiler's routine.
+  // Gives kinds 0 to 13 their primitives (PrimitiveOfKind); calls keep the
+  // compiler's routine. Defined beside the primitives: the list names none.
   void BindPrimitives();
   // Frees every operation and every constant and result cell, each once; the
   // variable cells belong to the parser and stay.

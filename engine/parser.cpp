@@ -52,7 +52,12 @@ int VariableIndex(char name) {
 
 TExParser::TExParser(TComponent* owner) : TCustomParser(owner) {
   for (int i = 0; i < 8; ++i) AddVariable(std::string(1, kVariableNames[i]), &FCells[i]);
-  RegisterBuiltinFunctions(*this);
+  for (const TBuiltinFunction& f : BuiltinFunctions()) {
+    if (f.Arguments == 1)
+      AddFunctionOneParam(f.Name, f.Routine);
+    else
+      AddFunctionTwoParam(f.Name, f.Routine);
+  }
 }
 
 bool TExParser::SetVariable(char name, Extended value) {

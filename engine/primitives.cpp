@@ -1,5 +1,8 @@
 #include "engine/primitives.h"
 
+#include <cassert>
+#include <iterator>
+
 [[noreturn]] __attribute__((cold, noinline)) void RaiseForNonFinite(Extended r) {
   if (std::isnan(r)) RaiseInvalidOp();
   RaiseOverflow();
@@ -90,4 +93,25 @@ void FourthPowerPrimitive(const OperationRecord& op) {
   Extended x = *op.First;
   Extended s = x * x;
   *op.Result = Checked(s * s);
+}
+
+namespace {
+// Kind to primitive, indexed by kind code; the call kinds have none.
+constexpr OperationRoutine kPrimitives[] = {
+    EmptyPrimitive,           EmptyPrimitive,        NegationPrimitive,     AdditionPrimitive,
+    SubtractionPrimitive,     MultiplicationPrimitive, DivisionPrimitive,   RemainderPrimitive,
+    IntegerDivisionPrimitive, IntegerPowerPrimitive, PowerPrimitive,        SquarePrimitive,
+    CubePrimitive,            FourthPowerPrimitive,
+};
+static_assert(std::size(kPrimitives) == kCall1, "one primitive for each kind below the calls");
+}  // namespace
+
+OperationRoutine PrimitiveOfKind(uint8_t kind) {
+  assert(kind < kCall1 && "only kinds 0 to 13 have a primitive");
+  return kPrimitives[kind];
+}
+
+void TOperationList::BindPrimitives() {
+  for (size_t i = 0; i < FCount; ++i)
+    if (FOps[i].Kind < kCall1) FOps[i].Routine = PrimitiveOfKind(FOps[i].Kind);
 }

@@ -31,6 +31,10 @@ Extended IntegerPower(Extended x, int32_t n);
 // 32 bits, else e^(y ln x).
 Extended GeneralPower(Extended x, Extended y);
 
+// The kind binding: the primitive of a kind from 0 to 13 (kinds 0 and 1: the
+// empty primitive). Kinds 14 and 15 call the routine the compiler found.
+OperationRoutine PrimitiveOfKind(uint8_t kind);
+
 void EmptyPrimitive(const OperationRecord& op);
 void NegationPrimitive(const OperationRecord& op);
 void AdditionPrimitive(const OperationRecord& op);

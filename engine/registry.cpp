@@ -22,12 +22,6 @@ void TVariableRegistry::Add(const std::string& name, Extended* cell) {
   if (!Insert(name, cell, index)) FEntries[index].Pointer = cell;
 }
 
-bool TVariableRegistry::HoldsCell(const Extended* cell) const {
-  for (const TEntry& e : FEntries)
-    if (e.Pointer == cell) return true;
-  return false;
-}
-
 void TFunctionRegistry::Add(const std::string& name, OperationRoutine routine) {
   int index;
   if (!Insert(name, routine, index)) throw EMathParserError(kDuplicateNameMessage);

@@ -67,8 +67,6 @@ class TNameRegistry {
 class TVariableRegistry : public TNameRegistry<Extended*> {
  public:
   void Add(const std::string& name, Extended* cell);
-  // True when cell is one of the registered variable cells.
-  bool HoldsCell(const Extended* cell) const;
 };
 
 inline constexpr const char* kDuplicateNameMessage = "String list does not allow duplicates";

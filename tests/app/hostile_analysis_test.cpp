@@ -1,5 +1,6 @@
 // Texts nobody types by hand, through the two analyses and the recompute: each
-// ends in a message or a chart, in time linear in its length.
+// ends in a message or a chart. How the time grows with the length is measured
+// in bench/analysis_bench.cpp.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -3,6 +3,8 @@
 // a few megabytes: the machine is one of the test's own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "tests/app/statefixture.h"
@@ -104,9 +106,13 @@ TEST_F(HostileMemoryTest, TheRecomputeEndsAtTheRefusedSeries) {
 }
 
 TEST(SystemMemory, ReadsAFigureOfThisMachine) {
+  // What the machine can still give: something, and never more than it has.
+  const std::uint64_t installed =
+      static_cast<std::uint64_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  ASSERT_GT(installed, 0u);
   const std::uint64_t available = SystemAvailableMemory();
-  EXPECT_GT(available, 1u << 20);
-  EXPECT_LT(available, 1ull << 50);
+  EXPECT_GT(available, 0u);
+  EXPECT_LE(available, installed);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Temporary folders, whole-file reads and writes, the decimal separator set
 // for one test, and curve settings for comparisons.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,16 @@ inline bool FileExists(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0;
 }
+
+// A test that changes the process-wide number format gets it back after the
+// test, however the test ends.
+class TFormatSettingsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { FormatSettings() = FSaved; }
+
+ private:
+  TFormatSettings FSaved = FormatSettings();
+};
 
 class TDecimalSeparator {
  public:

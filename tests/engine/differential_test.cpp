@@ -12,6 +12,7 @@
 #include "engine/numberformat.h"
 #include "engine/parser.h"
 #include "engine/recognizers.h"
+#include "tests/engine/engine_test_util.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ struct TSetting {
   bool UnusualName = false;  // a variable MODE: names with operator words get every split tried
 };
 
-class TDifferential : public ::testing::TestWithParam<TSetting> {};
+class TDifferential : public TNumberFormatTest, public ::testing::WithParamInterface<TSetting> {};
 
 TEST_P(TDifferential, FastAndLiteralAgreeOnRandomTexts) {
   const TSetting setting = GetParam();
@@ -138,7 +139,6 @@ TEST_P(TDifferential, FastAndLiteralAgreeOnRandomTexts) {
   }
   // The generator must reach the interesting part: texts that are accepted.
   EXPECT_GT(accepted, 2000);
-  FormatSettings().DecimalSeparator = '.';
 }
 
 // Texts that the pruning rules were derived from, each next to its near misses.
@@ -169,7 +169,6 @@ TEST_P(TDifferential, FastAndLiteralAgreeOnChosenTexts) {
               CompileOutcome(nullptr, t, parser, setting.Pascal))
         << "text: " << t;
   }
-  FormatSettings().DecimalSeparator = '.';
 }
 
 INSTANTIATE_TEST_SUITE_P(NumberFormats, TDifferential,

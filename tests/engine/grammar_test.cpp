@@ -150,9 +150,15 @@ TEST(Grammar, HugeTextsAreDecidedWithoutCrashing) {
   TExParser p(nullptr);
   std::string garbage;
   for (int i = 0; i < (1 << 20); ++i) garbage += "X+-*/^(),.E2DIVMOD"[(i * 7919u) % 18];
-  EXPECT_NE(Outcome(p, garbage), "0");
+  // No check accepts it; the power splitter writes the pieces last, and the
+  // last split it tries is at the last caret.
+  const size_t caret = garbage.rfind('^');
+  ASSERT_LT(caret, garbage.size() - 1);
+  EXPECT_EQ(Outcome(p, garbage), "ESyntaxError: Error parsing expression:\r" + garbage.substr(0, caret) + "\r" +
+                                     garbage.substr(caret + 1));
+  p.SetX(0.25L);
   std::string nest = Repeat("(", 1 << 18) + "X" + Repeat(")", 1 << 18);
-  EXPECT_EQ(Outcome(p, nest), "0");
+  EXPECT_EQ(Outcome(p, nest), "0.25");
 }
 
 // The list as the compiler files it: deepest level first, operands shared.

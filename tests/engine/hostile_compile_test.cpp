@@ -41,29 +41,32 @@ TEST(HostileCompile, HundredThousandNestedBrackets) {
   EXPECT_EQ(Compile(parser, Repeat("(X+", 50000) + "X" + Repeat(")", 50000)), kTooManyNestingsMessage);
 }
 
+// The start of every syntax error's message.
+const std::string kSyntaxError = "Error parsing expression:\r";
+
 TEST(HostileCompile, TenThousandOperators) {
   TExParser parser(nullptr);
   const struct {
     std::string Text;
+    std::string Refusal;  // the message, or how it starts
     const char* Why;
   } cases[] = {
-      {Repeat("X-", 5000) + "X", "a chain of subtractions"},
-      {Repeat("X+", 10000) + "X", "a chain of additions"},
-      {Repeat("X*", 10000) + "X", "a chain of products"},
-      {Repeat("X/", 10000) + "X", "a chain of divisions"},
-      {Repeat("XDIV", 5000) + "X", "a chain of DIV"},
-      {Repeat("XMOD", 5000) + "X", "a chain of MOD"},
-      {Repeat("X^", 10000) + "X", "a tower of powers"},
-      {Repeat("+", 10000), "operators alone"},
-      {"X" + Repeat("-", 10000) + "X", "signs in a row"},
-      {Repeat("SIN(", 10000) + "X" + Repeat(")", 10000), "calls nested in calls"},
-      {Repeat("MAX(X,", 10000) + "X" + Repeat(")", 10000), "two-argument calls nested"},
+      {Repeat("X-", 5000) + "X", kTooManyNestingsMessage, "a chain of subtractions"},
+      {Repeat("X+", 10000) + "X", kTooManyNestingsMessage, "a chain of additions"},
+      {Repeat("X*", 10000) + "X", kTooManyNestingsMessage, "a chain of products"},
+      {Repeat("X/", 10000) + "X", kTooManyNestingsMessage, "a chain of divisions"},
+      {Repeat("XDIV", 5000) + "X", kTooManyNestingsMessage, "a chain of DIV"},
+      {Repeat("XMOD", 5000) + "X", kTooManyNestingsMessage, "a chain of MOD"},
+      {Repeat("X^", 10000) + "X", kSyntaxError, "a tower of powers"},
+      {Repeat("+", 10000), kSyntaxError, "operators alone"},
+      {"X" + Repeat("-", 10000) + "X", kSyntaxError, "signs in a row"},
+      {Repeat("SIN(", 10000) + "X" + Repeat(")", 10000), kTooManyNestingsMessage, "calls nested in calls"},
+      {Repeat("MAX(X,", 10000) + "X" + Repeat(")", 10000), kTooManyNestingsMessage, "two-argument calls nested"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Why);
     const std::string message = Compile(parser, c.Text);
-    EXPECT_NE(message, "") << "compiled beyond the limits";
-    EXPECT_NE(message, kInternalErrorMessage);
+    EXPECT_EQ(message.substr(0, c.Refusal.size()), c.Refusal);
   }
 }
 
@@ -81,21 +84,21 @@ TEST(HostileCompile, MegabyteTexts) {
   }
   const struct {
     std::string Text;
+    std::string Refusal;  // the message, or how it starts
     const char* Why;
   } cases[] = {
-      {garbage, "letters, digits and operators"},
-      {bytes, "every byte value"},
-      {Repeat("1", 1 << 20), "one long number literal"},
-      {"X" + Repeat(" ", 1 << 20) + "X", "blanks inside"},
-      {Repeat("(X+1)*", 1 << 17) + "X", "a long product of sums"},
+      {garbage, kMissingBracketsMessage, "letters, digits, operators; its brackets do not balance"},
+      {bytes, kSyntaxError, "every byte value"},
+      {Repeat("1", 1 << 20), kOverflowMessage, "one long number literal"},
+      {Repeat("9", 1 << 20), kOverflowMessage, "a literal beyond the Extended range"},
+      {"X" + Repeat(" ", 1 << 20) + "X", kHasBlanksMessage, "blanks inside"},
+      {Repeat("(X+1)*", 1 << 17) + "X", kTooManyNestingsMessage, "a long product of sums"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Why);
     const std::string message = Compile(parser, c.Text);
-    EXPECT_NE(message, kInternalErrorMessage);
+    EXPECT_EQ(message.substr(0, c.Refusal.size()), c.Refusal);
   }
-  EXPECT_EQ(Compile(parser, "X" + Repeat(" ", 1 << 20) + "X"), kHasBlanksMessage);
-  EXPECT_EQ(Compile(parser, Repeat("9", 1 << 20)), kOverflowMessage) << "a literal beyond the Extended range";
 }
 
 TEST(HostileCompile, TextsTheFuzzerFound) {

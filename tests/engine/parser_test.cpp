@@ -169,9 +169,10 @@ TEST(Parser, OwnerDestroysItsComponents) {
   EXPECT_EQ(deaths, 1);
 }
 
-TEST(Parser, NumberFormatFlag) {
+class ParserNumberFormat : public TNumberFormatTest {};
+
+TEST_F(ParserNumberFormat, FlagAndSeparator) {
   TExParser p(nullptr);
-  const char saved = FormatSettings().DecimalSeparator;
   FormatSettings().DecimalSeparator = ',';
   p.SetExpression("2.5");
   EXPECT_EQ(p.Value(), 2.5) << "the fixed format ignores the setting";
@@ -190,7 +191,6 @@ TEST(Parser, NumberFormatFlag) {
   p.SetExpression("2.5*2");
   EXPECT_EQ(p.Value(), 5);
   EXPECT_THROW(p.SetExpression("2,5"), ESyntaxError);
-  FormatSettings().DecimalSeparator = saved;
 }
 
 struct TConversionCase {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "dialogs/notesdlg.h"
+#include "engine/parser.h"
 
 namespace {
 
@@ -71,6 +72,22 @@ TEST(NotesDlgTest, FunctionNotesHoldTheirLinesInOrder) {
   for (const char* name : {"COS", "ARCSIN", "LOGN", "INTPOWER", "FLOOR", "HEAV", "SIGN", "ZERO", "RND"})
     EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name;
   EXPECT_FALSE(text.contains("Known errors")) << "the engine has no such error to report";
+}
+
+// The notes name every function an expression can call, as a whole word.
+TEST(NotesDlgTest, FunctionNotesNameEveryRegisteredFunction) {
+  TFuncNotesDlg dlg;
+  const QString text = dlg.Memo1->toPlainText();
+  TExParser parser(nullptr);
+  int names = 0;
+  for (const TFunctionRegistry* registry : {&parser.FunctionsOneParam(), &parser.FunctionsTwoParam()}) {
+    for (const auto& entry : registry->Entries()) {
+      const QString name = QString::fromStdString(entry.Name);
+      EXPECT_TRUE(text.contains(QRegularExpression("\\b" + QRegularExpression::escape(name) + "\\b"))) << entry.Name;
+      ++names;
+    }
+  }
+  EXPECT_GT(names, 0) << "the parser registers its built-ins";
 }
 
 TEST(NotesDlgTest, NavigationNotesHoldTheirLinesInOrder) {

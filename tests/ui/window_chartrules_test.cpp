@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/numberformat.h"
+#include "tests/app/testutil.h"
 #include "ui/chartrules.h"
 
 namespace {
@@ -82,12 +83,12 @@ TEST(FormatPointValue, EightDigitsThreeDecimalsAndThousands) {
   EXPECT_EQ(FormatPointValue(1.5e9, ',', '.'), "1,5E9");
 }
 
-TEST(ClickMessage, NamesTheSeriesAndThePoint) {
-  const TFormatSettings saved = FormatSettings();
+class ClickMessageTest : public TFormatSettingsTest {};
+
+TEST_F(ClickMessageTest, NamesTheSeriesAndThePoint) {
   FormatSettings() = TFormatSettings{'.', ','};
   EXPECT_EQ(ClickMessage("Series2", 2, 5), " Clicked Series: Series2 near point: 2.000,5.000");
   EXPECT_EQ(ClickMessage("Series1", 1234.5, -0.25), " Clicked Series: Series1 near point: 1,234.500,-0.250");
-  FormatSettings() = saved;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPrinterInfo>
 #include <QTextBrowser>
 
+#include "tests/app/testutil.h"
 #include "ui/chartoutput.h"
 #include "tests/ui/window_testkit.h"
 
@@ -135,8 +136,9 @@ TEST_F(OutputWindowTest, ChartFilesOfEveryTypeAtTheGivenSize) {
   EXPECT_THROW(WriteChartFile(Chart(), Path("missing/chart.svg"), size), EChartOutputError);
 }
 
-TEST(LocaleSeparators, ComeFromTheLocale) {
-  const TFormatSettings saved = FormatSettings();
+class LocaleSeparators : public TFormatSettingsTest {};
+
+TEST_F(LocaleSeparators, ComeFromTheLocale) {
   struct {
     QLocale Locale;
     char Decimal, Thousands;
@@ -150,7 +152,6 @@ TEST(LocaleSeparators, ComeFromTheLocale) {
     EXPECT_EQ(FormatSettings().DecimalSeparator, c.Decimal) << c.Locale.name().toStdString();
     EXPECT_EQ(FormatSettings().ThousandSeparator, c.Thousands) << c.Locale.name().toStdString();
   }
-  FormatSettings() = saved;
 }
 
 }  // namespace

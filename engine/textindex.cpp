@@ -1,0 +1,236 @@
+#include "engine/textindex.h"
+
+namespace zephal_recognizers {
+
+namespace {
+
+// Longest text whose large literals are read in the plain order (see FindHazards).
+constexpr int kLiteralOrderLimit = 256;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string_view TTextIndex::Build(std::string text) {
+  S = std::move(text);
+  const int n = Size();
+  Depth.assign(n + 1, 0);
+  for (int k = 0; k < n; ++k) Depth[k + 1] = Depth[k] + (S[k] == '(') - (S[k] == ')');
+  // NextLower from the right: the nearest ')' at or after i whose depth before is Depth[i].
+  NextLower.assign(n + 1, n + 1);
+  std::vector<int> closeAt(2 * n + 3, -1);
+  for (int k = n - 1; k >= 0; --k) {
+    if (S[k] == ')') closeAt[DepthKey(k)] = k;
+    int c = closeAt[DepthKey(k)];
+    NextLower[k] = c < 0 ? n + 1 : c + 1;
+  }
+  Match.assign(n, -1);
+  std::vector<int> open;
+  for (int k = 0; k < n; ++k) {
+    if (S[k] == '(') open.push_back(k);
+    if (S[k] == ')' && !open.empty()) {
+      Match[open.back()] = k;
+      open.pop_back();
+    }
+  }
+  NextCommaAtDepth.assign(n + 1, INT_MAX);
+  std::fill(closeAt.begin(), closeAt.end(), INT_MAX);
+  for (int k = n - 1; k >= 0; --k) {
+    if (S[k] == ',') closeAt[DepthKey(k)] = k;
+    NextCommaAtDepth[k] = closeAt[DepthKey(k)];
+  }
+  NameRunStart.assign(n + 1, 0);
+  LastWordEnd.assign(n + 1, 0);
+  for (int k = 1; k <= n; ++k) {
+    NameRunStart[k] = IsNameChar(S[k - 1]) ? NameRunStart[k - 1] : k;
+    if (k == 1) NameRunStart[k] = IsNameChar(S[0]) ? 0 : 1;
+    LastWordEnd[k] = WordAt(k - kWordWidth) ? k : LastWordEnd[k - 1];
+  }
+  NextOpen.assign(n + 1, n);
+  for (int k = n - 1; k >= 0; --k) NextOpen[k] = S[k] == '(' ? k : NextOpen[k + 1];
+  FMaxNameLength = 0;
+  for (const auto& e : G.Variables.Entries()) FMaxNameLength = std::max(FMaxNameLength, e.Name.size());
+  FindPositions();
+  FindHazards();
+  FindExponentSigns();
+  return std::string_view(S);
+}
+
+// A + or - that no accepted piece can hold at its own depth but as a binary
+// operator: not after * (a negation may follow), not as a number's sign after
+// / ^ + - ( or a DIV or MOD word, not as an exponent's sign after a number's E.
+bool TTextIndex::BinarySignAt(int k) const {
+  const char prev = S[k - 1];
+  const char next = k + 1 < Size() ? S[k + 1] : 0;
+  const char sep = Separator();
+  const bool numberFollows = IsDigit(next) || next == '.' || next == sep || next == 'P';
+  if (prev == '*' || prev == '(') return false;
+  if (prev == '/' || prev == '^' || prev == '+' || prev == '-') return !numberFollows;
+  if (WordAt(k - kWordWidth)) return !numberFollows;
+  if (prev == 'E' && k >= 2 && (IsDigit(S[k - 2]) || S[k - 2] == '.' || S[k - 2] == sep)) {
+    // An exponent's digits follow, or, where "1E-" is a whole number, what may
+    // follow a number.
+    if (IsDigit(next)) return false;
+    if (G.PascalNumberformat) return true;
+    return !(next == 0 || next == '*' || next == '/' || next == '^' || next == '+' || next == '-' ||
+             next == ')' || next == ',' || WordAt(k + 1));
+  }
+  return true;
+}
+
+void TTextIndex::FindPositions() {
+  for (TPositions* p : {&FPlus, &FMinus, &FStar, &FSlash, &FCaret, &FComma, &FDivWord, &FModWord, &FBinaryPlus,
+                        &FBinarySign, &FPlusAfterOperand, &FMinusAfterOperand})
+    p->Clear();
+  const int n = Size();
+  for (int k = 0; k < n; ++k) {
+    char c = S[k];
+    int d = DepthKey(k);
+    switch (c) {
+      case '+': FPlus.Add(d, k); break;
+      case '-': FMinus.Add(d, k); break;
+      case '*': FStar.Add(d, k); break;
+      case '/': FSlash.Add(d, k); break;
+      case '^': FCaret.Add(d, k); break;
+      case ',': FComma.Add(d, k); break;
+      default: break;
+    }
+    if ((c == '+' || c == '-') && k > 0 && BinarySignAt(k)) {
+      FBinarySign.Add(d, k);
+      if (c == '+') FBinaryPlus.Add(d, k);
+    }
+    if ((c == '+' || c == '-') && k >= 1 && AtomMayEnd(k))
+      (c == '+' ? FPlusAfterOperand : FMinusAfterOperand).Add(d, k);
+    if (WordAt(k)) (c == 'D' ? FDivWord : FModWord).Add(d, k);
+  }
+  for (TPositions* p : {&FPlus, &FMinus, &FStar, &FSlash, &FCaret, &FComma, &FDivWord, &FModWord, &FBinaryPlus,
+                        &FBinarySign, &FPlusAfterOperand, &FMinusAfterOperand})
+    p->Finish();
+}
+
+// The least end of a number literal from h whose value may reach 10^(threshold-1):
+// it stays below 10^(integer digits + exponent). The runs of digits come from
+// the tables, so a literal of any length costs the same; long exponents count
+// as large.
+int TTextIndex::LargeNumberEnd(int h, int threshold) const {
+  const int n = Size();
+  const char sep = Separator();
+  int k = h;
+  if (k < n && (S[k] == '+' || S[k] == '-')) ++k;
+  // Integer digits count from the first that is not 0.
+  const int intEnd = DigitsEnd[k];
+  const int intDigits = intEnd - NonZeroFrom[k];
+  if (intDigits >= threshold) return NonZeroFrom[k] + threshold;
+  bool any = intEnd > k;
+  k = intEnd;
+  if (k < n && S[k] == sep) {
+    any = true;
+    k = DigitsEnd[k + 1];
+  }
+  if (!any || k >= n || (S[k] != 'E' && S[k] != 'e')) return INT_MAX;
+  ++k;
+  long sign = 1;
+  if (k < n && (S[k] == '+' || S[k] == '-')) sign = S[k++] == '-' ? -1 : 1;
+  long exponent = 0;
+  for (int start = k; k < n && IsDigit(S[k]); ++k) {
+    if (k - start >= kLongExponentDigits) return k;
+    exponent = exponent * 10 + (S[k] - '0');
+    if (intDigits + sign * exponent >= threshold) return k + 1;
+  }
+  return INT_MAX;
+}
+
+void TTextIndex::FindExponentSigns() {
+  const int n = Size();
+  const char sep = Separator();
+  FPairedExponentSign.Clear();
+  FPairedExponentPlus.Clear();
+  FPreviousExponentSign.assign(n, -1);
+  FPreviousExponentPlus.assign(n, -1);
+  // Per depth: the last exponent sign (and +), and the last separator after which
+  // a new operand begins.
+  std::vector<int> lastSign(2 * n + 3, -1), lastPlus(2 * n + 3, -1), lastSeparator(2 * n + 3, -1),
+      lastPlusSeparator(2 * n + 3, -1);
+  for (int k = 0; k < n; ++k) {
+    const char c = S[k];
+    const int d = DepthKey(k);
+    if (c == '*' || c == '/' || c == '^' || WordAt(k)) lastSeparator[d] = lastPlusSeparator[d] = k;
+    if (c == '-') lastPlusSeparator[d] = k;
+    const bool exponentSign = (c == '+' || c == '-') && k >= 2 && S[k - 1] == 'E' &&
+                              (IsDigit(S[k - 2]) || S[k - 2] == '.' || S[k - 2] == sep);
+    if (!exponentSign) continue;
+    if (lastSign[d] >= 0 && lastSeparator[d] < lastSign[d]) {
+      FPreviousExponentSign[k] = lastSign[d];
+      FPairedExponentSign.Add(d, k);
+    }
+    lastSign[d] = k;
+    if (c != '+') continue;
+    if (lastPlus[d] >= 0 && lastPlusSeparator[d] < lastPlus[d]) {
+      FPreviousExponentPlus[k] = lastPlus[d];
+      FPairedExponentPlus.Add(d, k);
+    }
+    lastPlus[d] = k;
+  }
+  FPairedExponentSign.Finish();
+  FPairedExponentPlus.Finish();
+}
+
+void TTextIndex::FindHazards() {
+  const int n = Size();
+  HazardFrom.assign(n + 2, INT_MAX);
+  DigitsEnd.assign(n + 2, n);
+  NonZeroFrom.assign(n + 2, n);
+  for (int k = n - 1; k >= 0; --k) {
+    const bool digit = IsDigit(S[k]);
+    DigitsEnd[k] = digit ? DigitsEnd[k + 1] : k;
+    NonZeroFrom[k] = !digit ? k : S[k] != '0' ? k : NonZeroFrom[k + 1];
+  }
+  // The literal order costs up to cubic time in the length of such pieces, so
+  // longer texts are pruned throughout: a large literal then raises when the
+  // pruned checks read it, which in contrived texts may differ from the plain
+  // reading (another error, or none where the plain reading raises).
+  if (n > kLiteralOrderLimit) return;
+  for (int h = n - 1; h >= 0; --h) {
+    int end = INT_MAX;
+    // A fixed-format literal beyond the Extended range raises wherever it is read.
+    if (G.PascalNumberformat) end = LargeNumberEnd(h, kOverflowDigits);
+    // An exponent of 2^63 or more raises when the power splitter reads it.
+    if (h > 0 && S[h - 1] == '^') end = std::min(end, LargeNumberEnd(h, kInt64Digits));
+    HazardFrom[h] = std::min(end, HazardFrom[h + 1]);
+  }
+}
+
+bool TTextIndex::AtomMayEnd(int e) const {
+  if (EndsWithAtom(0, e)) return true;
+  // A piece starting inside the name characters may end in a shorter name.
+  const int from = std::max(NameRunStart[e], LastWordEnd[e]);
+  for (int x = std::max(from, e - static_cast<int>(FMaxNameLength)); x < e; ++x)
+    if (G.Variables.Find(View(x, e))) return true;
+  return false;
+}
+
+bool TTextIndex::EndsWithAtom(int a, int b) const {
+  const char last = S[b - 1];
+  const char sep = Separator();
+  auto mantissa = [&](int k) { return k >= a && (IsDigit(S[k]) || S[k] == '.' || S[k] == sep); };
+  if (last == ')' || mantissa(b - 1) || (last == 'I' && b - a >= 2 && S[b - 2] == 'P')) return true;
+  // "1E" and "1E+" are numbers without the fixed format.
+  if (!G.PascalNumberformat && last == 'E' && mantissa(b - 2)) return true;
+  if (!G.PascalNumberformat && (last == '+' || last == '-')) return b - a >= 3 && S[b - 2] == 'E' && mantissa(b - 3);
+  // Else a variable: the name characters at the end, after a DIV or MOD word.
+  const int x = std::max({a, NameRunStart[b], LastWordEnd[b]});
+  return x < b && G.Variables.Find(View(x, b)) != nullptr;
+}
+
+bool TTextIndex::MayBeNumber(int a, int b) const {
+  if (a >= b) return false;
+  const char first = S[a], last = S[b - 1];
+  const char sep = Separator();
+  auto digitOrSep = [&](char c) { return IsDigit(c) || c == sep; };
+  if (!digitOrSep(first) && first != '+' && first != '-' && first != 'P') return false;
+  if (digitOrSep(last) || last == 'I') return true;
+  // "1E" and "1E+" read as numbers without the fixed format.
+  return !G.PascalNumberformat && (last == 'E' || last == '+' || last == '-');
+}
+
+}  // namespace zephal_recognizers
