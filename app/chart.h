@@ -4,7 +4,9 @@
 // chart serves the command-line tool and the tests.
 #include <cstddef>
 #include <string>
+#include <vector>
 
+#include "app/adaptive.h"
 #include "engine/errors.h"
 
 ZEPHAL_EXCEPTION_CLASS(EChartError, Exception);
@@ -25,7 +27,31 @@ class TChartSeries {
   virtual void AddXY(double x, double y) = 0;
   virtual void SetTitle(const std::string& title) = 0;
   virtual void SetShowInLegend(bool show) = 0;
+
+  // A gap: nothing joins the point added before it to the one added after it.
+  // It is no point itself, so counts, clicks and the hit test never see it.
+  virtual void AddBreak() = 0;
+  // What automatic axes take from this series in place of its points' range
+  // (an adaptive curve's first grid); Clear forgets it.
+  virtual void SetScaleBounds(const TCurveBounds& bounds) = 0;
+  // The range automatic axes take from this series: the scale bounds when set,
+  // else those of its points.
+  virtual TCurveBounds ScaleBounds() const = 0;
+  // A curve resampled for the view on screen, in place of the points, a break
+  // between each two pieces: the scale bounds and the axes stay as they are.
+  virtual void ReplacePieces(const std::vector<TCurvePiece>& pieces) = 0;
 };
+
+// Appends the pieces with a break between each two, room made first.
+inline void AddPieces(TChartSeries& series, const std::vector<TCurvePiece>& pieces) {
+  std::size_t count = 0;
+  for (const TCurvePiece& piece : pieces) count += piece.size();
+  series.Reserve(count);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) series.AddBreak();
+    for (const TCurvePoint& p : pieces[i]) series.AddXY(p.X, p.Y);
+  }
+}
 
 class TChart {
  public:
@@ -37,6 +63,8 @@ class TChart {
   virtual void AddTitleLine(const std::string& line) = 0;
   virtual void SetLegendVisible(bool visible) = 0;
   virtual void SetLeftAxisAutomatic(bool automatic) = 0;
+  // The plot area, in pixels, that adaptive curves are sampled for.
+  virtual void PlotArea(int& width, int& height) const = 0;
 
   // Fixed bounds set as one pair: refused only when minimum > maximum.
   void SetLeftAxisMinMax(double minimum, double maximum) {

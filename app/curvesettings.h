@@ -21,6 +21,7 @@ struct TCurveSettings {
   int NbrPoints = 0;
   bool AnglesInDegrees = false;
   std::string Title;
+  bool Adaptive = false;
 
   bool operator==(const TCurveSettings&) const = default;
 };
@@ -75,6 +76,9 @@ inline constexpr TCurveKey CurveKeys[] = {
      TResetTo::Widget, "1"},
     {"Title",          &TCurveSettings::Title,          TKeyKind::Text,    "",    TWritten::Always, nullptr,
      TResetTo::Widget, ""},
+    // Off for every file without the key; on for a curve defined in the dialog.
+    {"Adaptive",       &TCurveSettings::Adaptive,       TKeyKind::Flag,    "0",   TWritten::OnlyWhenSet, "1",
+     TResetTo::Widget, "1"},
 };
 
 // The keys the two analyses take in. The dialog settles them before the others

@@ -132,6 +132,8 @@ void TMainState::New() {
   FileName = kNewFileName;
   Chart.Series(0).Clear();
   Chart.Series(1).Clear();
+  AdaptivePlots[0].reset();
+  AdaptivePlots[1].reset();
   Modified = false;
   for (TExpression* definition : {Definition1.get(), Definition2.get()}) {
     ResetDefinitionFields(*definition);

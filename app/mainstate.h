@@ -2,10 +2,12 @@
 // The main window's state and the logic of its commands, without any widget:
 // the window, the command-line tool and the tests all drive this class.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "app/adaptiveplot.h"
 #include "app/chart.h"
 #include "app/expression.h"
 #include "app/userdialogs.h"
@@ -48,6 +50,12 @@ class TMainState : public TComponent {
 
   void RecomputeChart();
   void PlotSeries(TExpression& definition, TChartSeries& series);
+  // The adaptive curves on the chart sampled afresh for view (the window's
+  // resampling on every view change); evaluation errors are gaps here.
+  void ResampleAdaptive(const TSampleView& view);
+  // What the chart shows after a recompute: the series' scale ranges and the
+  // left axis, on the plot area of the chart.
+  TSampleView ChartView() const;
 
   // The chart file commands; the file's own format is app/chartfile.h.
   void LoadChart(const std::string& fileName);
@@ -76,6 +84,8 @@ class TMainState : public TComponent {
   std::function<std::uint64_t()> AvailableMemory = SystemAvailableMemory;
   // The window caption: ProgramTitle alone until the first New, load or save.
   std::string Caption = kProgramTitle;
+  // Series 1 and 2 when the last recompute plotted them adaptively.
+  std::optional<TAdaptivePlot> AdaptivePlots[2];
 
   TChart& Chart;
   TUserDialogs& Dialogs;
@@ -85,4 +95,10 @@ class TMainState : public TComponent {
 
  private:
   void UpdateCaption();
+  void PlotAdaptive(TExpression& definition, TChartSeries& series);
+  void FinishAdaptive();
+  bool FLeftAutomatic = true;  // as the last plotted series set the left axis
+  // A curve without a single defined value: its first error, raised once the
+  // other series is drawn too.
+  std::exception_ptr FPendingError;
 };

@@ -8,16 +8,25 @@ TChartSeries& TMemoryChart::Series(int index) {
   return index == 0 ? static_cast<TChartSeries&>(Series1) : Series2;
 }
 
+TCurveBounds TMemorySeries::ScaleBounds() const {
+  if (FScale) return *FScale;
+  TCurveBounds bounds;
+  for (const TChartPoint& p : Points) bounds.Add(p.X, p.Y);
+  return bounds;
+}
+
+void TMemorySeries::ReplacePieces(const std::vector<TCurvePiece>& pieces) {
+  Points.clear();
+  Breaks.clear();
+  AddPieces(*this, pieces);
+}
+
 bool TMemoryChart::DataRange(double& minimum, double& maximum) const {
-  bool any = false;
-  for (const TMemorySeries* series : {&Series1, &Series2}) {
-    for (const TChartPoint& p : series->Points) {
-      minimum = any ? std::min(minimum, p.Y) : p.Y;
-      maximum = any ? std::max(maximum, p.Y) : p.Y;
-      any = true;
-    }
-  }
-  return any;
+  TCurveBounds all;
+  for (const TMemorySeries* series : {&Series1, &Series2}) all.Add(series->ScaleBounds());
+  minimum = all.YMin;
+  maximum = all.YMax;
+  return !all.Empty;
 }
 
 void TMemoryChart::SetLeftAxisAutomatic(bool automatic) {

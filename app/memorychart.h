@@ -17,15 +17,28 @@ struct TChartPoint {
 
 class TMemorySeries : public TChartSeries {
  public:
-  void Clear() override { Points.clear(); }
+  void Clear() override {
+    Points.clear();
+    Breaks.clear();
+    FScale.reset();
+  }
   void Reserve(std::size_t count) override { Points.reserve(Points.size() + count); }
   void AddXY(double x, double y) override { Points.push_back(TChartPoint{x, y}); }
   void SetTitle(const std::string& title) override { Title = title; }
   void SetShowInLegend(bool show) override { ShowInLegend = show; }
+  void AddBreak() override { Breaks.push_back(Points.size()); }
+  void SetScaleBounds(const TCurveBounds& bounds) override { FScale = bounds; }
+  TCurveBounds ScaleBounds() const override;
+  void ReplacePieces(const std::vector<TCurvePiece>& pieces) override;
 
   std::vector<TChartPoint> Points;
+  // One entry per break: the index of the point that follows it, in order.
+  std::vector<std::size_t> Breaks;
   std::string Title;
   bool ShowInLegend = false;
+
+ private:
+  std::optional<TCurveBounds> FScale;
 };
 
 class TMemoryChart : public TChart {
@@ -35,6 +48,8 @@ class TMemoryChart : public TChart {
   void AddTitleLine(const std::string& line) override { TitleLines.push_back(line); }
   void SetLegendVisible(bool visible) override { LegendVisible = visible; }
   void SetLeftAxisAutomatic(bool automatic) override;
+  // The window's plot area for a chart of ChartWidth by ChartHeight pixels.
+  void PlotArea(int& width, int& height) const override { EstimatedPlotArea(ChartWidth, ChartHeight, width, height); }
   // Fixed bounds, or while automatic the data's y range over both series (0..0
   // without points).
   double LeftAxisMinimum() const override;
@@ -45,6 +60,8 @@ class TMemoryChart : public TChart {
   std::vector<std::string> TitleLines;
   bool LegendVisible = false;
   bool LeftAxisAutomatic = true;
+  int ChartWidth = 800;
+  int ChartHeight = 800;
 
  protected:
   void DoSetLeftAxisRange(double minimum, double maximum) override;

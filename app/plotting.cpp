@@ -22,8 +22,12 @@ void TMainState::RecomputeChart() {
   Chart.Series(0).Clear();
   Chart.Series(1).Clear();
   Chart.ClearTitle();
+  AdaptivePlots[0].reset();
+  AdaptivePlots[1].reset();
+  FPendingError = nullptr;
   PlotSeries(*Definition1, Chart.Series(0));
   PlotSeries(*Definition2, Chart.Series(1));
+  FinishAdaptive();
 }
 
 // The parser's value in the 64-bit coordinate; one beyond its range overflows
@@ -61,7 +65,9 @@ void TMainState::PlotSeries(TExpression& definition, TChartSeries& series) {
     Chart.SetLeftAxisAutomatic(false);
     Chart.SetLeftAxisMinMax(definition.LeftScaleMin, definition.LeftScaleMax);
   }
+  FLeftAutomatic = definition.AutoScale;
   definition.TransferConstants(*XParser, *YParser);
+  if (definition.Adaptive) return PlotAdaptive(definition, series);
 
   const int count = definition.NbrPoints;
   if (count <= 0) return;

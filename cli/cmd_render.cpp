@@ -23,7 +23,8 @@ const char* const kRenderUsage =
     "usage: zephal-cli render FILE.grf -o OUT [--size WxH]\n"
     "  Loads FILE.grf as the window does, recomputes both series and writes the\n"
     "  chart as the window draws it. OUT's extension picks the type: .bmp, .png,\n"
-    "  .svg or .pdf. The size defaults to 800x800 pixels.\n";
+    "  .svg or .pdf. The size defaults to 800x800 pixels; adaptive curves are\n"
+    "  sampled for the view drawn at that size.\n";
 
 bool ParseSize(const std::string& text, int& width, int& height) {
   char tail = 0;

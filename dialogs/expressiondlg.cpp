@@ -92,6 +92,7 @@ void TExpressionDlg::CreateControls() {
   Label4 = Named<QLabel>(Bevel1, "Label4", QStringLiteral("Nbr Points"));
   NbrPointsEdt = KeyEdit(Bevel1, "NbrPointsEdt", "NbrPoints", 70);
   AngleconvertBox = KeyBox(Bevel1, "AngleconvertBox", "AnglesInDegrees", "Angles in degrees");
+  AdaptiveBox = KeyBox(Bevel1, "AdaptiveBox", "Adaptive", "Adaptive sampling (gaps, poles and domain edges)");
   Label5 = Named<QLabel>(Bevel1, "Label5", QStringLiteral("Series title"));
   SeriesTitleEdt = KeyEdit(Bevel1, "SeriesTitleEdt", "Title");
   for ([[maybe_unused]] const TKeyWidget& bound : FKeyWidgets)
@@ -140,8 +141,9 @@ void TExpressionDlg::LayOutControls() {
   inputs->addWidget(GroupBox2, 3, 0, 1, 2);
   inputs->addWidget(Label4, 4, 0);
   inputs->addLayout(points, 4, 1);
-  inputs->addWidget(Label5, 5, 0);
-  inputs->addWidget(SeriesTitleEdt, 5, 1);
+  inputs->addWidget(AdaptiveBox, 5, 1);
+  inputs->addWidget(Label5, 6, 0);
+  inputs->addWidget(SeriesTitleEdt, 6, 1);
   inputs->setColumnStretch(1, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -162,9 +164,9 @@ void TExpressionDlg::LayOutControls() {
 }
 
 void TExpressionDlg::SetTabOrder() {
-  QWidget* const order[] = {OKBtn,       CancelBtn,   ExpressionEdt, MinVEdt,
-                            MaxVEdt,     NbrPointsEdt, AngleconvertBox, SeriesTitleEdt,
-                            ScaleMinEdt, ScaleMaxEdt, AutoScaleBox,  ConstEdt};
+  QWidget* const order[] = {OKBtn,       CancelBtn,    ExpressionEdt, MinVEdt,         MaxVEdt,
+                            NbrPointsEdt, AdaptiveBox, AngleconvertBox, SeriesTitleEdt, ScaleMinEdt,
+                            ScaleMaxEdt, AutoScaleBox, ConstEdt};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 

@@ -54,6 +54,7 @@ class TExpressionDlg : public QDialog {
   QLabel* Label4;
   QLineEdit* NbrPointsEdt;
   QCheckBox* AngleconvertBox;
+  QCheckBox* AdaptiveBox;
   QLabel* Label5;
   QLineEdit* SeriesTitleEdt;
   QPushButton* OKBtn;

@@ -38,8 +38,7 @@ TRunKey RunKey(const QPointF& p, const QRectF& visible) {
 // Collects emitted points into polylines, clipping segments that leave the safe area.
 class TPolylineBuilder {
  public:
-  TPolylineBuilder(const std::vector<QPointF>& points, const TPixelMap& map, const QRectF& safe,
-                   std::vector<QPolygonF>& out)
+  TPolylineBuilder(const QPointF* points, const TPixelMap& map, const QRectF& safe, std::vector<QPolygonF>& out)
       : FPoints(points), FMap(map), FSafe(safe), FOut(out) {}
 
   void Emit(std::size_t index, const QPointF& pixel) {
@@ -57,11 +56,7 @@ class TPolylineBuilder {
     FLastInside = inside;
   }
 
-  void Finish() {
-    Flush();
-    FOut.erase(std::remove_if(FOut.begin(), FOut.end(), [](const QPolygonF& p) { return p.size() < 2; }),
-               FOut.end());
-  }
+  void Finish() { Flush(); }
 
  private:
   void Flush() {
@@ -103,7 +98,7 @@ class TPolylineBuilder {
     if (t1 < 1) Flush();
   }
 
-  const std::vector<QPointF>& FPoints;
+  const QPointF* FPoints;
   const TPixelMap& FMap;
   const QRectF FSafe;
   std::vector<QPolygonF>& FOut;
@@ -132,7 +127,12 @@ TPixelMap TPixelMap::FromAxes(const QCPAxis& keyAxis, const QCPAxis& valueAxis) 
 void ReducePolyline(const std::vector<QPointF>& points, const TPixelMap& map, const QRectF& visible,
                     std::vector<QPolygonF>& polylines) {
   polylines.clear();
-  if (points.empty()) return;
+  AppendReducedPolyline(points.data(), points.size(), map, visible, polylines);
+}
+
+void AppendReducedPolyline(const QPointF* points, std::size_t count, const TPixelMap& map, const QRectF& visible,
+                           std::vector<QPolygonF>& polylines) {
+  if (count == 0) return;
   const QRectF safe = visible.adjusted(-kSafeMargin, -kSafeMargin, kSafeMargin, kSafeMargin);
   TPolylineBuilder builder(points, map, safe, polylines);
 
@@ -153,7 +153,7 @@ void ReducePolyline(const std::vector<QPointF>& points, const TPixelMap& map, co
       previous = index;
     }
   };
-  for (std::size_t i = 1; i < points.size(); ++i) {
+  for (std::size_t i = 1; i < count; ++i) {
     pixel = map(points[i]);
     const TRunKey key = RunKey(pixel, visible);
     if (key == run) {
@@ -167,7 +167,7 @@ void ReducePolyline(const std::vector<QPointF>& points, const TPixelMap& map, co
     first = lowest = highest = i;
     low = high = pixel.y();
   }
-  endRun(points.size() - 1);
+  endRun(count - 1);
   builder.Finish();
 }
 
@@ -179,6 +179,11 @@ TFastLinePlottable::TFastLinePlottable(QCPAxis* keyAxis, QCPAxis* valueAxis)
 void TFastLinePlottable::Clear() {
   FPoints.clear();
   FPoints.shrink_to_fit();
+  FBreaks.clear();
+}
+
+void TFastLinePlottable::AddBreak() {
+  if (FBreaks.empty() || FBreaks.back() != FPoints.size()) FBreaks.push_back(FPoints.size());
 }
 
 void TFastLinePlottable::Reserve(std::size_t count) { FPoints.reserve(FPoints.size() + count); }
@@ -214,7 +219,14 @@ void TFastLinePlottable::draw(QCPPainter* painter) {
   const double margin = mPen.widthF() + 2;
   const QRectF visible = QRectF(clipRect()).adjusted(-margin, -margin, margin, margin);
   try {
-    ReducePolyline(FPoints, TPixelMap::FromAxes(*mKeyAxis, *mValueAxis), visible, FPolylines);
+    const TPixelMap map = TPixelMap::FromAxes(*mKeyAxis, *mValueAxis);
+    FPolylines.clear();
+    std::size_t start = 0;
+    for (std::size_t piece = 0; piece <= FBreaks.size(); ++piece) {
+      const std::size_t end = piece < FBreaks.size() ? FBreaks[piece] : FPoints.size();
+      AppendReducedPolyline(FPoints.data() + start, end - start, map, visible, FPolylines);
+      start = end;
+    }
   } catch (const std::bad_alloc&) {
     FPolylines.clear();  // a paint event must not throw: this drawing shows no line
     return;

@@ -27,6 +27,9 @@ struct TPixelMap {
 // coordinates. The first and last points are always kept.
 void ReducePolyline(const std::vector<QPointF>& points, const TPixelMap& map, const QRectF& visible,
                     std::vector<QPolygonF>& polylines);
+// The same for count points from first on, appending to polylines.
+void AppendReducedPolyline(const QPointF* first, std::size_t count, const TPixelMap& map, const QRectF& visible,
+                           std::vector<QPolygonF>& polylines);
 
 class TFastLinePlottable : public QCPAbstractPlottable {
   Q_OBJECT
@@ -37,7 +40,10 @@ class TFastLinePlottable : public QCPAbstractPlottable {
   void Clear();
   void Reserve(std::size_t count);
   void Add(double x, double y);
+  // Nothing joins the points added before and after a break.
+  void AddBreak();
   const std::vector<QPointF>& Points() const { return FPoints; }
+  const std::vector<std::size_t>& Breaks() const { return FBreaks; }
 
   // Selection by QCustomPlot is off; the window does its own hit test.
   double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
@@ -51,6 +57,7 @@ class TFastLinePlottable : public QCPAbstractPlottable {
 
  private:
   std::vector<QPointF> FPoints;
+  std::vector<std::size_t> FBreaks;  // the index of the point after each break
   double FMinX = 0, FMaxX = 0, FMinY = 0, FMaxY = 0;
   std::vector<QPolygonF> FPolylines;  // reused between drawings
 };

@@ -50,8 +50,9 @@ void TForm1::UseFolders(const TFolderSystem& folders) { FFolders = &folders; }
 void TForm1::OpenChart(const QString& fileName) {
   RunCommand([this, fileName] {
     BeginWait();
-    FChosenChart = fileName.toStdString();
-    FState->LoadChart(FChosenChart);
+    const std::string chart = fileName.toStdString();
+    FChosenChart = chart;
+    FState->LoadChart(chart);
   });
 }
 

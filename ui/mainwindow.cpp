@@ -30,6 +30,7 @@
 #include "ui/chartoutput.h"
 #include "ui/chartrules.h"
 #include "ui/plotchart.h"
+#include "ui/resampler.h"
 
 namespace {
 
@@ -54,6 +55,13 @@ TForm1::TForm1(const QString& programFolder)
   CreateStatusBar();
   setAcceptDrops(true);
   FState = std::make_unique<TMainState>(nullptr, *Chart1, *this);
+  // Adaptive curves follow the view; before the start-up nothing is plotted.
+  FResampler = new TResampler(
+      *Chart1,
+      [this](const TSampleView& view) {
+        if (FInitialized) RunCommand([this, &view] { FState->ResampleAdaptive(view); });
+      },
+      this);
   FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
   setWindowTitle(Q(FState->Caption));
 }
@@ -153,6 +161,7 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::RunCommand(const std::function<void()>& command) {
   if (!FInitialized) FormActivate();
+  ++FCommandDepth;
   try {
     command();
   } catch (const std::bad_alloc&) {
@@ -162,7 +171,8 @@ void TForm1::RunCommand(const std::function<void()>& command) {
   } catch (...) {
     ShowError(Q(kUnknownErrorMessage));
   }
-  RememberChosenChart();
+  // A command that runs inside another's dialog (a redraw) leaves its chart alone.
+  if (--FCommandDepth == 0) RememberChosenChart();
   EndWait();
   setWindowTitle(Q(FState->Caption));
 }

@@ -23,6 +23,7 @@ class TFuncNotesDlg;
 class TMainState;
 class TNavNotesDlg;
 class TPlotChart;
+class TResampler;
 
 // The title of message and error boxes.
 inline constexpr const char* kApplicationTitle = "Zephal";
@@ -73,6 +74,7 @@ class TForm1 : public QMainWindow, public TUserDialogs {
   QStringList RecentCharts() const;
 
   TMainState& State() { return *FState; }
+  TResampler& Resampler() { return *FResampler; }
   QPrinter& Printer() { return *FPrinter; }
 
   TPlotChart* Chart1 = nullptr;
@@ -138,6 +140,7 @@ class TForm1 : public QMainWindow, public TUserDialogs {
   QString FStartupChart;
   const TFolderSystem* FFolders = nullptr;
   std::string FChosenChart;  // what the last file dialog or drop named
+  int FCommandDepth = 0;      // commands running, one inside another's modal loop
   QMenu* FRecentMenu = nullptr;
   bool FInitialized = false;
   bool FWaiting = false;
@@ -148,4 +151,5 @@ class TForm1 : public QMainWindow, public TUserDialogs {
   TAboutBox* FAboutBox = nullptr;
   TNavNotesDlg* FNavNotesDlg = nullptr;
   TFuncNotesDlg* FFuncNotesDlg = nullptr;
+  TResampler* FResampler = nullptr;
 };

@@ -31,9 +31,8 @@ QFont ArialFont(int pixelSize, bool bold) {
 
 // An empty or degenerate data range still needs a drawable axis.
 QCPRange Drawable(QCPRange range) {
-  if (range.upper > range.lower) return range;
-  const double half = std::max(1.0, std::fabs(range.lower) * 0.1);
-  return QCPRange(range.lower - half, range.upper + half);
+  DrawableRange(range.lower, range.upper);
+  return range;
 }
 
 }  // namespace
@@ -50,6 +49,7 @@ TPlotSeries::TPlotSeries(TPlotChart& chart, const QString& name, const QColor& c
 
 void TPlotSeries::Clear() {
   FPlottable->Clear();
+  FScale.reset();
   Changed();
 }
 
@@ -72,24 +72,62 @@ void TPlotSeries::SetShowInLegend(bool show) {
   FChart.RebuildLegend();
 }
 
+void TPlotSeries::AddBreak() {
+  FPlottable->AddBreak();
+  Changed();
+}
+
+void TPlotSeries::SetScaleBounds(const TCurveBounds& bounds) {
+  FScale = bounds;
+  Changed();
+}
+
+TCurveBounds TPlotSeries::ScaleBounds() const {
+  if (FScale) return *FScale;
+  TCurveBounds bounds;
+  bool foundKeys = false, foundValues = false;
+  const QCPRange keys = FPlottable->getKeyRange(foundKeys);
+  const QCPRange values = FPlottable->getValueRange(foundValues);
+  if (foundKeys && foundValues) {
+    bounds.Add(keys.lower, values.lower);
+    bounds.Add(keys.upper, values.upper);
+  }
+  return bounds;
+}
+
+void TPlotSeries::ReplacePieces(const std::vector<TCurvePiece>& pieces) {
+  // Not through Changed: the axes stay where the user put them.
+  FPlottable->Clear();
+  std::size_t count = 0;
+  for (const TCurvePiece& piece : pieces) count += piece.size();
+  FPlottable->Reserve(count);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) FPlottable->AddBreak();
+    for (const TCurvePoint& p : pieces[i]) FPlottable->Add(p.X, p.Y);
+  }
+  FChart.replot(QCustomPlot::rpQueuedReplot);
+}
+
 std::size_t TPlotSeries::Count() const { return FPlottable->Points().size(); }
 
 QPointF TPlotSeries::Point(std::size_t index) const { return FPlottable->Points()[index]; }
+
+const std::vector<std::size_t>& TPlotSeries::Breaks() const { return FPlottable->Breaks(); }
 
 QString TPlotSeries::Title() const { return FPlottable->name(); }
 
 QCPAbstractPlottable& TPlotSeries::Plottable() const { return *FPlottable; }
 
 bool TPlotSeries::KeyRange(QCPRange& range) const {
-  bool found = false;
-  range = FPlottable->getKeyRange(found);
-  return found;
+  const TCurveBounds bounds = ScaleBounds();
+  range = QCPRange(bounds.XMin, bounds.XMax);
+  return !bounds.Empty;
 }
 
 bool TPlotSeries::ValueRange(QCPRange& range) const {
-  bool found = false;
-  range = FPlottable->getValueRange(found);
-  return found;
+  const TCurveBounds bounds = ScaleBounds();
+  range = QCPRange(bounds.YMin, bounds.YMax);
+  return !bounds.Empty;
 }
 
 void TPlotSeries::Changed() { FChart.DataChanged(); }
@@ -119,6 +157,8 @@ TPlotChart::TPlotChart(QWidget* parent) : QCustomPlot(parent) {
 
   // Automatic ranges follow the data at the drawing after it changed.
   connect(this, &QCustomPlot::beforeReplot, this, &TPlotChart::ApplyPendingRanges);
+  for (QCPAxis* axis : {xAxis, yAxis})
+    connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, &TPlotChart::ViewChanged);
 
   FRubberBand = new QRubberBand(QRubberBand::Rectangle, this);
 }
@@ -147,6 +187,25 @@ bool TPlotChart::LegendVisible() const { return legend->visible(); }
 void TPlotChart::SetLeftAxisAutomatic(bool automatic) {
   FLeftAutomatic = automatic;
   DataChanged();
+}
+
+void TPlotChart::PlotArea(int& width, int& height) const { EstimatedPlotArea(this->width(), this->height(), width, height); }
+
+TSampleView TPlotChart::CurrentView() const {
+  TSampleView view;
+  view.XMin = xAxis->range().lower;
+  view.XMax = xAxis->range().upper;
+  view.YMin = yAxis->range().lower;
+  view.YMax = yAxis->range().upper;
+  const QRect area = axisRect()->rect();
+  view.Width = std::max(1, area.width());
+  view.Height = std::max(1, area.height());
+  return view;
+}
+
+void TPlotChart::SettleView() {
+  ApplyPendingRanges();
+  updateLayout();
 }
 
 double TPlotChart::LeftAxisMinimum() const { return yAxis->range().lower; }
@@ -255,10 +314,19 @@ QPoint TPlotChart::PointPixel(int index, std::size_t point) const {
 }
 
 int TPlotChart::SeriesHitTest(int index, QPoint pos) const {
+  // Piece by piece, so no segment across a break is ever hit.
   const TPlotSeries& series = PlotSeries(index);
-  std::vector<QPoint> pixels(series.Count());
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = PointPixel(index, i);
-  return FastLineHitTest(pixels, pos);
+  std::vector<QPoint> pixels;
+  std::size_t start = 0;
+  for (std::size_t piece = 0; piece <= series.Breaks().size(); ++piece) {
+    const std::size_t end = piece < series.Breaks().size() ? series.Breaks()[piece] : series.Count();
+    pixels.clear();
+    for (std::size_t i = start; i < end; ++i) pixels.push_back(PointPixel(index, i));
+    const int hit = FastLineHitTest(pixels, pos);
+    if (hit != -1) return static_cast<int>(start) + hit;
+    start = end;
+  }
+  return -1;
 }
 
 void TPlotChart::RenderTo(QCPPainter& painter, const QSize& size) {
@@ -331,6 +399,11 @@ void TPlotChart::mouseReleaseEvent(QMouseEvent* event) {
     case TDragAction::None:
       break;
   }
+}
+
+void TPlotChart::resizeEvent(QResizeEvent* event) {
+  QCustomPlot::resizeEvent(event);
+  emit ViewChanged();
 }
 
 void TPlotChart::wheelEvent(QWheelEvent* event) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/chart.h"
@@ -28,12 +29,19 @@ class TPlotSeries : public TChartSeries {
   void AddXY(double x, double y) override;
   void SetTitle(const std::string& title) override;
   void SetShowInLegend(bool show) override;
+  void AddBreak() override;
+  void SetScaleBounds(const TCurveBounds& bounds) override;
+  TCurveBounds ScaleBounds() const override;
+  void ReplacePieces(const std::vector<TCurvePiece>& pieces) override;
 
   const QString& Name() const { return FName; }  // the component name, "Series1"
   QString Title() const;
   bool ShowInLegend() const { return FShowInLegend; }
+  // The real points, numbered from 0 in the order added; breaks are not counted.
   std::size_t Count() const;
   QPointF Point(std::size_t index) const;
+  // The index of the point after each break, in order.
+  const std::vector<std::size_t>& Breaks() const;
   QCPAbstractPlottable& Plottable() const;
   bool KeyRange(QCPRange& range) const;
   bool ValueRange(QCPRange& range) const;
@@ -45,6 +53,7 @@ class TPlotSeries : public TChartSeries {
   const QString FName;
   TFastLinePlottable* FPlottable = nullptr;  // owned by the plot
   bool FShowInLegend = true;
+  std::optional<TCurveBounds> FScale;
 };
 
 class TPlotChart : public QCustomPlot, public TChart {
@@ -62,6 +71,8 @@ class TPlotChart : public QCustomPlot, public TChart {
   void AddTitleLine(const std::string& line) override;
   void SetLegendVisible(bool visible) override;
   void SetLeftAxisAutomatic(bool automatic) override;
+  // The plot area the window gives a chart of this widget's size.
+  void PlotArea(int& width, int& height) const override;
   double LeftAxisMinimum() const override;
   double LeftAxisMaximum() const override;
 
@@ -81,6 +92,11 @@ class TPlotChart : public QCustomPlot, public TChart {
   int SeriesHitTest(int index, QPoint pos) const;
   QPoint PointPixel(int index, std::size_t point) const;
 
+  // The axis ranges and the plot area as they are on screen now.
+  TSampleView CurrentView() const;
+  // Pending automatic ranges applied and the layout brought up to the size.
+  void SettleView();
+
   void ZoomTo(const QRect& pixels);
   // The automatic ranges, or the fixed left-axis bounds the core set.
   void RestoreRanges();
@@ -95,6 +111,8 @@ class TPlotChart : public QCustomPlot, public TChart {
  signals:
   // Press and release of the left button without a drag.
   void Clicked(QPoint pos);
+  // An axis range or the size changed: zoom, unzoom, pan, wheel, resize.
+  void ViewChanged();
 
  protected:
   void updateLayout() override;
@@ -102,6 +120,7 @@ class TPlotChart : public QCustomPlot, public TChart {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
   void DoSetLeftAxisRange(double minimum, double maximum) override;
 

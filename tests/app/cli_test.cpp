@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "tests/app/testutil.h"
 
@@ -41,10 +43,10 @@ TEST(CliInspect, PrintsBothDefinitionsAfterAnalysis) {
   EXPECT_EQ(run.Out,
             "[Expression1]\nDefined=1\nInvalid=0\nExpressionText=y = k*x + a\nConstantText=k=1,5; a=2\n"
             "XText=T\nYText=A*T+B\nConstants=A:B=2;K:A=1.5\nMinV=-0.5\nMaxV=10\nAutoScale=1\n"
-            "LeftScaleMin=-10\nLeftScaleMax=10\nNbrPoints=3\nAnglesInDegrees=0\nTitle=Line\n"
+            "LeftScaleMin=-10\nLeftScaleMax=10\nNbrPoints=3\nAnglesInDegrees=0\nTitle=Line\nAdaptive=0\n"
             "[expression2]\nDefined=1\nInvalid=1\nExpressionText=x=t\nConstantText=\nXText=T\nYText=\n"
             "Constants=\nMinV=-10\nMaxV=10\nAutoScale=1\nLeftScaleMin=-10\nLeftScaleMax=10\nNbrPoints=100\n"
-            "AnglesInDegrees=1\nTitle=\n");
+            "AnglesInDegrees=1\nTitle=\nAdaptive=0\n");
   EXPECT_EQ(RunCli(dir, "inspect '" + dir.File("missing.grf") + "'").Status, 2);
   const TRun help = RunCli(dir, "inspect --help");
   EXPECT_EQ(help.Status, 0);
@@ -71,4 +73,34 @@ TEST(CliPoints, PrintsTheChartThenThePointsAndStopsAtAnError) {
   EXPECT_EQ(ok.Status, 0) << ok.Err;
   EXPECT_EQ(ok.Out, "title: Plot of x\nlegend: hidden\nleft axis: automatic\nseries 1: \nseries,x,y\n1,-10,-10\n1,10,10\n");
   EXPECT_EQ(RunCli(dir, "points '" + dir.Path + "'").Status, 2) << "a folder cannot be read";
+}
+
+TEST(CliPoints, AdaptiveCurvesBreakWithEmptyRowsAndFollowTheSize) {
+  TTempDir dir;
+  // The same curve as above, adaptive: no error, a gap at 1 instead.
+  WriteFile(dir.File("a.grf"),
+            "[Expression1]\nExpressionText=1/(x-1)\nMinV=0\nMaxV=2\nNbrPoints=5\nAutoScale=0\nLeftScaleMin=-5\n"
+            "LeftScaleMax=5\nAdaptive=1\n[expression2]\nExpressionText=\n");
+  auto rows = [](const std::string& out) {
+    std::vector<std::string> lines;
+    for (std::size_t at = out.find("series,x,y\n") + 11; at < out.size();) {
+      const std::size_t end = out.find('\n', at);
+      lines.push_back(out.substr(at, end - at));
+      at = end + 1;
+    }
+    return lines;
+  };
+  const TRun small = RunCli(dir, "points --size 300x300 '" + dir.File("a.grf") + "'");
+  const TRun large = RunCli(dir, "points '" + dir.File("a.grf") + "' --size 1600x1600");
+  ASSERT_EQ(small.Status, 0) << small.Err;
+  ASSERT_EQ(large.Status, 0) << large.Err;
+  for (const TRun* run : {&small, &large}) {
+    const std::vector<std::string> lines = rows(run->Out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "1,,"), 1) << "one break, at the pole";
+    EXPECT_EQ(lines.front(), "1,0,-1");
+    EXPECT_EQ(lines.back(), "1,2,1");
+  }
+  EXPECT_GT(rows(large.Out).size(), rows(small.Out).size() + 500) << "a pixel of the larger chart takes a value";
+  EXPECT_EQ(RunCli(dir, "points --size 0x300 '" + dir.File("a.grf") + "'").Status, 2);
+  EXPECT_EQ(RunCli(dir, "points '" + dir.File("a.grf") + "' --size").Status, 2);
 }

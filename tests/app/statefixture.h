@@ -22,6 +22,7 @@ struct TCurve {
   double LeftScaleMin = -10;
   double LeftScaleMax = 10;
   bool Degrees = false;
+  bool Adaptive = false;
 };
 
 // What the dialog's OK takes over: the settings, then the two analyses.
@@ -29,7 +30,7 @@ inline void Define(TExpression& d, const TCurve& c) {
   static_cast<TCurveSettings&>(d) = {.ExpressionText = c.Definition, .ConstantText = c.Constants, .MinV = c.MinV,
                                      .MaxV = c.MaxV, .AutoScale = c.AutoScale, .LeftScaleMin = c.LeftScaleMin,
                                      .LeftScaleMax = c.LeftScaleMax, .NbrPoints = c.NbrPoints,
-                                     .AnglesInDegrees = c.Degrees, .Title = c.Title};
+                                     .AnglesInDegrees = c.Degrees, .Title = c.Title, .Adaptive = c.Adaptive};
   d.Defined = true;
   d.ParseConstants(d.ConstantText);
   d.ParseExpression(d.ExpressionText);

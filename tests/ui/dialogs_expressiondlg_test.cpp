@@ -96,6 +96,7 @@ TEST_F(ExpressionDlgTest, StartsWithTheDesignValues) {
   EXPECT_EQ(Dlg.findChild<QGroupBox*>("GroupBox2")->title(), "Left Axis Scaling");
   EXPECT_EQ(Dlg.findChild<QCheckBox*>("AutoScaleBox")->text(), "Automatic");
   EXPECT_EQ(Dlg.findChild<QCheckBox*>("AngleconvertBox")->text(), "Angles in degrees");
+  EXPECT_EQ(Dlg.findChild<QCheckBox*>("AdaptiveBox")->text(), "Adaptive sampling (gaps, poles and domain edges)");
   EXPECT_EQ(Dlg.findChild<QPushButton*>("OKBtn")->text(), "OK");
   EXPECT_EQ(Dlg.findChild<QPushButton*>("CancelBtn")->text(), "Cancel");
   EXPECT_NE(Dlg.findChild<QFrame*>("Bevel1"), nullptr);
@@ -106,6 +107,14 @@ TEST_F(ExpressionDlgTest, StartsWithTheDesignValues) {
 
   EXPECT_TRUE(Dlg.AutoScaleBox->isChecked());
   EXPECT_FALSE(Dlg.AngleconvertBox->isChecked());
+  EXPECT_TRUE(Dlg.AdaptiveBox->isChecked()) << "a curve defined here is adaptive unless unticked";
+  // On its own row, under the point count and above the title.
+  Dlg.show();
+  QApplication::processEvents();
+  const auto top = [](QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)).y(); };
+  EXPECT_GE(top(Dlg.AdaptiveBox), top(Dlg.NbrPointsEdt) + Dlg.NbrPointsEdt->height());
+  EXPECT_LE(top(Dlg.AdaptiveBox) + Dlg.AdaptiveBox->height(), top(Dlg.SeriesTitleEdt));
+  Dlg.hide();
   for (QWidget* scaleControl : {static_cast<QWidget*>(Dlg.Label6), static_cast<QWidget*>(Dlg.ScaleMinEdt),
                                 static_cast<QWidget*>(Dlg.Label7), static_cast<QWidget*>(Dlg.ScaleMaxEdt)})
     EXPECT_FALSE(scaleControl->isEnabled()) << scaleControl->objectName().toStdString();
@@ -118,7 +127,7 @@ TEST_F(ExpressionDlgTest, StartsWithTheDesignValues) {
 TEST_F(ExpressionDlgTest, TabOrderStartsAtOkAndFocusIsThereAtFirstShowing) {
   const std::vector<QWidget*> expected = {
       Dlg.OKBtn,        Dlg.CancelBtn,       Dlg.ExpressionEdt,  Dlg.MinVEdt,
-      Dlg.MaxVEdt,      Dlg.NbrPointsEdt,    Dlg.AngleconvertBox, Dlg.SeriesTitleEdt,
+      Dlg.MaxVEdt,      Dlg.NbrPointsEdt,    Dlg.AdaptiveBox,    Dlg.AngleconvertBox, Dlg.SeriesTitleEdt,
       Dlg.ScaleMinEdt,  Dlg.ScaleMaxEdt,     Dlg.AutoScaleBox,   Dlg.ConstEdt};
   std::vector<QWidget*> chain;
   QWidget* widget = Dlg.OKBtn;
@@ -328,6 +337,7 @@ TEST_F(ExpressionDlgTest, ResetDialogSetsItsFieldsAndKeepsTheOthers) {
   TExpression definition = DefinedExpression(Dialogs);
   Dlg.WriteToDialog(definition);  // automatic off, left-axis edits enabled
   definition.AutoScale = false;
+  Dlg.AdaptiveBox->setChecked(false);
 
   Dlg.ResetDialog(definition);
   EXPECT_EQ(Dlg.ExpressionEdt->text(), " ");
@@ -335,6 +345,7 @@ TEST_F(ExpressionDlgTest, ResetDialogSetsItsFieldsAndKeepsTheOthers) {
   EXPECT_EQ(Dlg.MinVEdt->text(), "-10");
   EXPECT_EQ(Dlg.MaxVEdt->text(), "+10");
   EXPECT_TRUE(Dlg.AngleconvertBox->isChecked());
+  EXPECT_TRUE(Dlg.AdaptiveBox->isChecked());
   EXPECT_EQ(Dlg.SeriesTitleEdt->text(), "");
   EXPECT_TRUE(definition.AutoScale);
 

@@ -128,6 +128,7 @@ struct TSeriesFields {
   QString NbrPoints = QStringLiteral("11");
   QString Title;
   QString Constants;
+  bool Adaptive = false;  // the fixed grid, as every chart before adaptive sampling
 };
 inline TModalScript::THandler FillSeries(const TSeriesFields& f) {
   return FillSeries([f](TExpressionDlg& d) {
@@ -138,6 +139,7 @@ inline TModalScript::THandler FillSeries(const TSeriesFields& f) {
     d.NbrPointsEdt->setText(f.NbrPoints);
     d.AngleconvertBox->setChecked(false);
     d.AutoScaleBox->setChecked(true);
+    d.AdaptiveBox->setChecked(f.Adaptive);
     d.SeriesTitleEdt->setText(f.Title);
   });
 }
