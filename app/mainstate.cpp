@@ -82,8 +82,11 @@ void TMainState::UpdateCaption() {
 
 void TMainState::LoadChart(const std::string& fileName) {
   if (!QuerySave()) return;
-  ChartFolder = FolderOf(fileName);
   const TIniFile ini(fileName);  // a missing file reads as all defaults
+  // One that exists but cannot be read would read as all defaults too, and a
+  // later Save would write them over it: the chart stays as it was.
+  if (ini.Exists() && !ini.Loaded()) throw EIniFileUnreadable(FormatText(kUnableToReadMessage, fileName));
+  ChartFolder = FolderOf(fileName);
   FileName = fileName;
   Modified = false;
   ReadSeries(ini, Definition1->Name, *Definition1);

@@ -10,6 +10,7 @@
 #include "app/adaptiveplot.h"
 #include "app/chart.h"
 #include "app/expression.h"
+#include "app/memory.h"
 #include "app/userdialogs.h"
 #include "engine/component.h"
 #include "engine/parser.h"
@@ -26,10 +27,6 @@ inline constexpr const char* kNotYetNamedMessage = "Not yet named, use 'Save as.
 // since a failed allocation would end the program and the unsaved chart with it.
 ZEPHAL_EXCEPTION_CLASS(EOutOfMemory, Exception);
 inline constexpr const char* kTooManyPointsMessage = "Not enough memory to plot %s points";
-
-// Bytes the machine can still give: MemAvailable of /proc/meminfo, else the
-// free physical pages.
-std::uint64_t SystemAvailableMemory();
 
 struct TStartFolders;
 

@@ -1,13 +1,10 @@
 // Filling the chart from the two curve definitions.
 #include "app/mainstate.h"
 
-#include <unistd.h>
-
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "app/numtext.h"
@@ -35,18 +32,6 @@ void TMainState::RecomputeChart() {
 static double Coordinate(Extended value) {
   if (std::fabs(value) > static_cast<Extended>(DBL_MAX)) RaiseOverflow();
   return static_cast<double>(value);
-}
-
-std::uint64_t SystemAvailableMemory() {
-  std::ifstream meminfo("/proc/meminfo");
-  for (std::string line; std::getline(meminfo, line);) {
-    unsigned long long kilobytes = 0;
-    if (std::sscanf(line.c_str(), "MemAvailable: %llu kB", &kilobytes) == 1) return kilobytes * 1024;
-  }
-  const long pages = sysconf(_SC_AVPHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return UINT64_MAX;  // unknown: refuse nothing
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
 void TMainState::PlotSeries(TExpression& definition, TChartSeries& series) {

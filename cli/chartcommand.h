@@ -1,6 +1,8 @@
 #pragma once
 // What the chart-file commands (inspect, points) share: their arguments, the
 // number format of the run, the messages on standard error and the load.
+#include <sys/stat.h>
+
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -9,17 +11,25 @@
 #include "app/inifile.h"
 #include "app/mainstate.h"
 #include "app/memorychart.h"
+#include "app/numtext.h"
+#include "cli/output.h"
 #include "engine/numberformat.h"
 
-// One line: carriage returns and line feeds written as \r and \n.
-inline std::string OneLine(const std::string& text) {
-  std::string line;
-  for (char c : text) {
-    if (c == '\r') line += "\\r";
-    else if (c == '\n') line += "\\n";
-    else line += c;
-  }
-  return line;
+inline constexpr const char* kBadSeparatorMessage =
+    "--decimal-separator takes one character that is not a digit, a sign, a blank or E";
+
+// Whether c can separate a number's digits: a digit, a sign, a blank or the
+// exponent's letter would make its texts ambiguous.
+inline bool IsDecimalSeparator(const std::string& c) {
+  if (c.size() != 1) return false;
+  const char s = c[0];
+  return !(s >= '0' && s <= '9') && s != '+' && s != '-' && s != ' ' && s != '\t' && s != 'E' &&
+         s != 'e' && static_cast<unsigned char>(s) >= 0x20 && s != 0x7F;
+}
+
+inline void PrintChartHelp(const char* help, std::FILE* out) {
+  std::fputs(help, out);
+  std::fputs(kExitStatusHelp, out);
 }
 
 // Parses "[--decimal-separator C] FILE" and sets the number format of the run
@@ -33,26 +43,46 @@ inline int ParseChartArgs(const std::vector<std::string>& args, const char* help
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
-      std::fputs(help, stdout);
-      return 0;
+      PrintChartHelp(help, stdout);
+      return kExitSuccess;
     }
-    if (arg == option && i + 1 < args.size() && args[i + 1].size() == 1) {
-      separator = args[++i][0];
-    } else if (arg.size() == option.size() + 2 && arg.compare(0, option.size() + 1, option + "=") == 0) {
-      separator = arg.back();
+    const bool joined = arg.compare(0, option.size() + 1, option + "=") == 0;
+    if (arg == option || joined) {
+      if (!joined && i + 1 >= args.size()) {
+        std::fprintf(stderr, "zephal-cli: %s\n", kBadSeparatorMessage);
+        return kExitUnreadable;
+      }
+      const std::string value = joined ? arg.substr(option.size() + 1) : args[++i];
+      if (!IsDecimalSeparator(value)) {
+        std::fprintf(stderr, "zephal-cli: %s, not '%s'\n", kBadSeparatorMessage, OneLine(value).c_str());
+        return kExitUnreadable;
+      }
+      separator = value[0];
     } else if (fileName.empty() && !arg.empty() && arg[0] != '-') {
       fileName = arg;
     } else {
-      std::fputs(help, stderr);
-      return 2;
+      PrintChartHelp(help, stderr);
+      return kExitUnreadable;
     }
   }
   if (fileName.empty()) {
-    std::fputs(help, stderr);
-    return 2;
+    PrintChartHelp(help, stderr);
+    return kExitUnreadable;
   }
   FormatSettings().DecimalSeparator = separator;
   return -1;
+}
+
+inline int ReportUnreadable(const std::string& fileName) {
+  std::fprintf(stderr, "error: %s\n", OneLine(FormatText(kUnableToReadMessage, fileName)).c_str());
+  return kExitUnreadable;
+}
+
+// The window reads a missing chart file as all defaults; a command given one
+// has nothing to read.
+inline bool ChartFileMissing(const std::string& fileName) {
+  struct stat info {};
+  return stat(fileName.c_str(), &info) != 0;
 }
 
 // The window's state over the in-memory chart, messages printed as they come.
@@ -61,15 +91,18 @@ struct TCliChart {
     Dialogs.OnMessage = [](const std::string& text) { std::fprintf(stderr, "zephal: %s\n", OneLine(text).c_str()); };
     State.InitializeParts();
   }
-  // LoadChart, with the error that ended it in error. A file that cannot be
-  // read is an error here (the window reads it as all defaults): false.
+  // LoadChart, with the error that ended it in error; false for a file that
+  // cannot be read, after saying so.
   bool Load(const std::string& fileName, std::string& error) {
-    if (!TIniFile(fileName).Loaded()) {
-      std::fprintf(stderr, "error: cannot read %s\n", fileName.c_str());
+    if (ChartFileMissing(fileName)) {
+      ReportUnreadable(fileName);
       return false;
     }
     try {
       State.LoadChart(fileName);
+    } catch (const EIniFileUnreadable& e) {
+      std::fprintf(stderr, "error: %s\n", OneLine(e.Message).c_str());
+      return false;
     } catch (const Exception& e) {
       error = e.Message;
     }
@@ -77,10 +110,9 @@ struct TCliChart {
   }
   // 0, or 1 after printing the error that ended the load.
   static int Finish(const std::string& error) {
-    std::fflush(stdout);
-    if (error.empty()) return 0;
+    if (error.empty()) return kExitSuccess;
     std::fprintf(stderr, "error: %s\n", OneLine(error).c_str());
-    return 1;
+    return kExitFailure;
   }
 
   TMemoryChart Chart;

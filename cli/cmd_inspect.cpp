@@ -17,10 +17,10 @@ const char* const kInspectHelp =
     "sections, the curve definition after analysis: [NAME], then one Key=Value\n"
     "line each. Numbers in the general format with the full stop.\n"
     "\n"
-    "  --decimal-separator C  the separator of the file's numbers (default: the locale's)\n"
+    "  --decimal-separator C  the separator of the file's numbers (default: the locale's);\n"
+    "                         one character, not a digit, a sign, a blank or E\n"
     "\n"
-    "Messages the window would show go to standard error as 'zephal: MESSAGE'.\n"
-    "Exit status: 0; 1 after an error of the recompute; 2 for a file that cannot be read.\n";
+    "Messages the window would show go to standard error as 'zephal: MESSAGE'.\n";
 
 std::string Flag(bool value) { return value ? "1" : "0"; }
 
@@ -60,7 +60,7 @@ int RunInspect(const std::vector<std::string>& args) {
   if (const int status = ParseChartArgs(args, kInspectHelp, fileName); status >= 0) return status;
   TCliChart run;
   std::string error;
-  if (!run.Load(fileName, error)) return 2;
+  if (!run.Load(fileName, error)) return kExitUnreadable;
   PrintDefinition(*run.State.Definition1);
   PrintDefinition(*run.State.Definition2);
   return TCliChart::Finish(error);

@@ -19,12 +19,12 @@ const char* const kPointsHelp =
     "Adaptive curves are sampled for the view the window shows at the chart size\n"
     "given (as render draws it); a break in a curve is a row with empty x and y.\n"
     "\n"
-    "  --decimal-separator C  the separator of the file's numbers (default: the locale's)\n"
+    "  --decimal-separator C  the separator of the file's numbers (default: the locale's);\n"
+    "                         one character, not a digit, a sign, a blank or E\n"
     "  --size WxH             the chart's size in pixels (default: 800x800)\n"
     "\n"
     "Messages the window would show go to standard error as 'zephal: MESSAGE'; an\n"
-    "error that ends the computation follows the points made so far as 'error: MESSAGE'.\n"
-    "Exit status: 0; 1 after such an error; 2 for a file that cannot be read.\n";
+    "error that ends the computation follows the points made so far as 'error: MESSAGE'.\n";
 
 constexpr int kDefaultSide = 800;
 constexpr int kMaxSide = 20000;
@@ -45,8 +45,8 @@ int RunPoints(const std::vector<std::string>& allArgs) {
       continue;
     }
     if (i + 1 >= allArgs.size() || !ParseSize(allArgs[++i], width, height)) {
-      std::fputs(kPointsHelp, stderr);
-      return 2;
+      PrintChartHelp(kPointsHelp, stderr);
+      return kExitUnreadable;
     }
   }
   std::string fileName;
@@ -55,7 +55,7 @@ int RunPoints(const std::vector<std::string>& allArgs) {
   run.Chart.ChartWidth = width;
   run.Chart.ChartHeight = height;
   std::string error;
-  if (!run.Load(fileName, error)) return 2;
+  if (!run.Load(fileName, error)) return kExitUnreadable;
 
   const TMemoryChart& chart = run.Chart;
   for (const std::string& line : chart.TitleLines) std::printf("title: %s\n", OneLine(line).c_str());

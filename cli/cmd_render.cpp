@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/inifile.h"
 #include "app/mainstate.h"
 #include "app/memorychart.h"
 #include "app/numtext.h"
+#include "cli/chartcommand.h"
 #include "cli/command.h"
+#include "cli/output.h"
 #include "ui/chartoutput.h"
 #include "ui/plotchart.h"
 
@@ -23,8 +26,9 @@ const char* const kRenderUsage =
     "usage: zephal-cli render FILE.grf -o OUT [--size WxH]\n"
     "  Loads FILE.grf as the window does, recomputes both series and writes the\n"
     "  chart as the window draws it. OUT's extension picks the type: .bmp, .png,\n"
-    "  .svg or .pdf. The size defaults to 800x800 pixels; adaptive curves are\n"
-    "  sampled for the view drawn at that size.\n";
+    "  .pdf or .svg. The size defaults to 800x800 pixels; adaptive curves are\n"
+    "  sampled for the view drawn at that size. OUT is replaced only by a\n"
+    "  complete picture.\n";
 
 bool ParseSize(const std::string& text, int& width, int& height) {
   char tail = 0;
@@ -32,10 +36,12 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
 }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "error: %s\n", message.c_str());
-  return 1;
+int Fail(const std::string& message, int status = kExitFailure) {
+  std::fprintf(stderr, "error: %s\n", OneLine(message).c_str());
+  return status;
 }
+
+int Usage(const std::string& message) { return Fail(message, kExitUnreadable); }
 
 int RunRender(const std::vector<std::string>& args) {
   std::string input, output;
@@ -44,32 +50,31 @@ int RunRender(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kRenderUsage, stdout);
-      return 0;
+      std::fputs(kExitStatusHelp, stdout);
+      return kExitSuccess;
     }
-    if ((arg == "-o" || arg == "--size") && i + 1 >= args.size()) return Fail(arg + " needs a value");
+    if ((arg == "-o" || arg == "--size") && i + 1 >= args.size()) return Usage(arg + " needs a value");
     if (arg == "-o") {
       output = args[++i];
     } else if (arg == "--size") {
-      if (!ParseSize(args[++i], width, height)) return Fail("--size wants WxH, for example 800x800");
+      if (!ParseSize(args[++i], width, height)) return Usage("--size wants WxH, for example 800x800");
     } else if (!arg.empty() && arg[0] == '-') {
-      return Fail("unknown option " + arg);
+      return Usage("unknown option " + arg);
     } else if (input.empty()) {
       input = arg;
     } else {
-      return Fail("only one chart file, please");
+      return Usage("only one chart file, please");
     }
   }
   if (input.empty() || output.empty()) {
     std::fputs(kRenderUsage, stderr);
-    return 2;
+    return kExitUnreadable;
   }
   const QString inputPath = QFileInfo(QString::fromStdString(input)).absoluteFilePath();
   const QString outputPath = QFileInfo(QString::fromStdString(output)).absoluteFilePath();
-  if (!QFileInfo(inputPath).isFile()) return Fail("cannot read " + input);
+  if (ChartFileMissing(inputPath.toStdString())) return ReportUnreadable(input);
   const QString type = QFileInfo(outputPath).suffix().toLower();
-  if (type != QLatin1String("bmp") && type != QLatin1String("png") && type != QLatin1String("pdf") &&
-      type != QLatin1String("svg"))
-    return Fail(FormatText(kUnknownImageTypeMessage, type.toStdString()));
+  if (!IsChartPictureFormat(type)) return Usage(FormatText(kUnknownImageTypeMessage, type.toStdString()));
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Standard error carries our messages only, not the toolkit's notes about its environment.
@@ -82,23 +87,25 @@ int RunRender(const std::vector<std::string>& args) {
   QApplication application(argc, argv);
 
   TScriptedDialogs dialogs;
-  dialogs.OnMessage = [](const std::string& text) { std::fprintf(stderr, "zephal: %s\n", text.c_str()); };
+  dialogs.OnMessage = [](const std::string& text) { std::fprintf(stderr, "zephal: %s\n", OneLine(text).c_str()); };
   TPlotChart chart(nullptr);
   chart.resize(width, height);
   TMainState state(nullptr, chart, dialogs);
   // An empty program folder: the start-up finds no "default.grf" of its own.
   QTemporaryDir programFolder;
-  int result = 0;
+  int result = kExitSuccess;
   try {
     state.Initialize(QDir(programFolder.path()).absolutePath().toStdString());
     state.LoadChart(inputPath.toStdString());
-  } catch (const std::exception& error) {
+  } catch (const EIniFileUnreadable&) {
+    return ReportUnreadable(input);
+  } catch (const Exception& error) {
     // The window too shows what the recompute reached before the error.
     result = Fail(error.what());
   }
   try {
     WriteChartFile(chart, outputPath, QSize(width, height));
-  } catch (const std::exception& error) {
+  } catch (const Exception& error) {
     return Fail(error.what());
   }
   return result;
@@ -106,4 +113,4 @@ int RunRender(const std::vector<std::string>& args) {
 
 }  // namespace
 
-ZEPHAL_CLI_COMMAND(Render, "render", "draw a chart file into a BMP, PNG, SVG or PDF picture", RunRender);
+ZEPHAL_CLI_COMMAND(Render, "render", "draw a chart file into a BMP, PNG, PDF or SVG picture", RunRender);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/output.h"
 #include "zephalversion.h"
 
 std::vector<TCliCommand>& MutableCommands() {
@@ -21,26 +22,28 @@ const std::vector<TCliCommand>& CliCommands() { return MutableCommands(); }
 static void PrintUsage(std::FILE* out) {
   std::fprintf(out, "usage: zephal-cli COMMAND [OPTIONS] [ARGS]\n\ncommands:\n");
   for (const TCliCommand& c : CliCommands()) std::fprintf(out, "  %-8s %s\n", c.Name, c.Summary);
-  std::fprintf(out, "\nzephal-cli COMMAND --help explains one command.\n");
+  std::fprintf(out, "\nzephal-cli COMMAND --help explains one command.\n\n%s", kExitStatusHelp);
 }
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    PrintUsage(stderr);
-    return 2;
-  }
-  const std::string name = argv[1];
-  if (name == "--help" || name == "-h" || name == "help") {
-    PrintUsage(stdout);
-    return 0;
-  }
-  if (name == "--version") {
-    std::printf("zephal-cli %s\n", kZephalVersion);
-    return 0;
-  }
-  for (const TCliCommand& c : CliCommands()) {
-    if (name == c.Name) return c.Run(std::vector<std::string>(argv + 2, argv + argc));
-  }
-  std::fprintf(stderr, "zephal-cli: unknown command '%s' (see zephal-cli --help)\n", name.c_str());
-  return 2;
+  return RunCommandChecked([&]() {
+    if (argc < 2) {
+      PrintUsage(stderr);
+      return kExitUnreadable;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+      PrintUsage(stdout);
+      return kExitSuccess;
+    }
+    if (name == "--version") {
+      std::printf("zephal-cli %s\n", kZephalVersion);
+      return kExitSuccess;
+    }
+    for (const TCliCommand& c : CliCommands()) {
+      if (name == c.Name) return c.Run(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    std::fprintf(stderr, "zephal-cli: unknown command '%s' (see zephal-cli --help)\n", OneLine(name).c_str());
+    return kExitUnreadable;
+  });
 }

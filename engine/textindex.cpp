@@ -1,5 +1,7 @@
 #include "engine/textindex.h"
 
+#include <algorithm>
+
 namespace zephal_recognizers {
 
 namespace {
@@ -16,12 +18,15 @@ std::string_view TTextIndex::Build(std::string text) {
   const int n = Size();
   Depth.assign(n + 1, 0);
   for (int k = 0; k < n; ++k) Depth[k + 1] = Depth[k] + (S[k] == '(') - (S[k] == ')');
+  const auto [least, most] = std::minmax_element(Depth.begin(), Depth.end());
+  FLeastDepthKey = *least + n + 1;
+  FDepthSlots = *most - *least + 1;
   // NextLower from the right: the nearest ')' at or after i whose depth before is Depth[i].
   NextLower.assign(n + 1, n + 1);
-  std::vector<int> closeAt(2 * n + 3, -1);
+  std::vector<int> closeAt(FDepthSlots, -1);
   for (int k = n - 1; k >= 0; --k) {
-    if (S[k] == ')') closeAt[DepthKey(k)] = k;
-    int c = closeAt[DepthKey(k)];
+    if (S[k] == ')') closeAt[DepthSlot(k)] = k;
+    int c = closeAt[DepthSlot(k)];
     NextLower[k] = c < 0 ? n + 1 : c + 1;
   }
   Match.assign(n, -1);
@@ -36,8 +41,8 @@ std::string_view TTextIndex::Build(std::string text) {
   NextCommaAtDepth.assign(n + 1, INT_MAX);
   std::fill(closeAt.begin(), closeAt.end(), INT_MAX);
   for (int k = n - 1; k >= 0; --k) {
-    if (S[k] == ',') closeAt[DepthKey(k)] = k;
-    NextCommaAtDepth[k] = closeAt[DepthKey(k)];
+    if (S[k] == ',') closeAt[DepthSlot(k)] = k;
+    NextCommaAtDepth[k] = closeAt[DepthSlot(k)];
   }
   NameRunStart.assign(n + 1, 0);
   LastWordEnd.assign(n + 1, 0);
@@ -83,6 +88,19 @@ void TTextIndex::FindPositions() {
                         &FBinarySign, &FPlusAfterOperand, &FMinusAfterOperand})
     p->Clear();
   const int n = Size();
+  std::size_t count[256] = {};
+  for (const char c : S) ++count[static_cast<unsigned char>(c)];
+  const auto of = [&count](char c) { return count[static_cast<unsigned char>(c)]; };
+  FPlus.Reserve(of('+'));
+  FMinus.Reserve(of('-'));
+  FStar.Reserve(of('*'));
+  FSlash.Reserve(of('/'));
+  FCaret.Reserve(of('^'));
+  FComma.Reserve(of(','));
+  FBinaryPlus.Reserve(of('+'));
+  FBinarySign.Reserve(of('+') + of('-'));
+  FPlusAfterOperand.Reserve(of('+'));
+  FMinusAfterOperand.Reserve(of('-'));
   for (int k = 0; k < n; ++k) {
     char c = S[k];
     int d = DepthKey(k);
@@ -149,27 +167,28 @@ void TTextIndex::FindExponentSigns() {
   FPreviousExponentPlus.assign(n, -1);
   // Per depth: the last exponent sign (and +), and the last separator after which
   // a new operand begins.
-  std::vector<int> lastSign(2 * n + 3, -1), lastPlus(2 * n + 3, -1), lastSeparator(2 * n + 3, -1),
-      lastPlusSeparator(2 * n + 3, -1);
+  std::vector<int> lastSign(FDepthSlots, -1), lastPlus(FDepthSlots, -1), lastSeparator(FDepthSlots, -1),
+      lastPlusSeparator(FDepthSlots, -1);
   for (int k = 0; k < n; ++k) {
     const char c = S[k];
     const int d = DepthKey(k);
-    if (c == '*' || c == '/' || c == '^' || WordAt(k)) lastSeparator[d] = lastPlusSeparator[d] = k;
-    if (c == '-') lastPlusSeparator[d] = k;
+    const int slot = DepthSlot(k);
+    if (c == '*' || c == '/' || c == '^' || WordAt(k)) lastSeparator[slot] = lastPlusSeparator[slot] = k;
+    if (c == '-') lastPlusSeparator[slot] = k;
     const bool exponentSign = (c == '+' || c == '-') && k >= 2 && S[k - 1] == 'E' &&
                               (IsDigit(S[k - 2]) || S[k - 2] == '.' || S[k - 2] == sep);
     if (!exponentSign) continue;
-    if (lastSign[d] >= 0 && lastSeparator[d] < lastSign[d]) {
-      FPreviousExponentSign[k] = lastSign[d];
+    if (lastSign[slot] >= 0 && lastSeparator[slot] < lastSign[slot]) {
+      FPreviousExponentSign[k] = lastSign[slot];
       FPairedExponentSign.Add(d, k);
     }
-    lastSign[d] = k;
+    lastSign[slot] = k;
     if (c != '+') continue;
-    if (lastPlus[d] >= 0 && lastPlusSeparator[d] < lastPlus[d]) {
-      FPreviousExponentPlus[k] = lastPlus[d];
+    if (lastPlus[slot] >= 0 && lastPlusSeparator[slot] < lastPlus[slot]) {
+      FPreviousExponentPlus[k] = lastPlus[slot];
       FPairedExponentPlus.Add(d, k);
     }
-    lastPlus[d] = k;
+    lastPlus[slot] = k;
   }
   FPairedExponentSign.Finish();
   FPairedExponentPlus.Finish();
@@ -177,6 +196,17 @@ void TTextIndex::FindExponentSigns() {
 
 void TTextIndex::FindHazards() {
   const int n = Size();
+  // The literal order costs up to cubic time in the length of such pieces, so
+  // longer texts are pruned throughout: a large literal then raises when the
+  // pruned checks read it, which in contrived texts may differ from the plain
+  // reading (another error, or none where the plain reading raises). Such a
+  // text keeps no tables for it: every piece is free of hazards.
+  if (n > kLiteralOrderLimit) {
+    std::vector<int>().swap(HazardFrom);
+    std::vector<int>().swap(DigitsEnd);
+    std::vector<int>().swap(NonZeroFrom);
+    return;
+  }
   HazardFrom.assign(n + 2, INT_MAX);
   DigitsEnd.assign(n + 2, n);
   NonZeroFrom.assign(n + 2, n);
@@ -185,11 +215,6 @@ void TTextIndex::FindHazards() {
     DigitsEnd[k] = digit ? DigitsEnd[k + 1] : k;
     NonZeroFrom[k] = !digit ? k : S[k] != '0' ? k : NonZeroFrom[k + 1];
   }
-  // The literal order costs up to cubic time in the length of such pieces, so
-  // longer texts are pruned throughout: a large literal then raises when the
-  // pruned checks read it, which in contrived texts may differ from the plain
-  // reading (another error, or none where the plain reading raises).
-  if (n > kLiteralOrderLimit) return;
   for (int h = n - 1; h >= 0; --h) {
     int end = INT_MAX;
     // A fixed-format literal beyond the Extended range raises wherever it is read.

@@ -43,6 +43,11 @@ class TPositions {
     FByDepth.clear();
     FAll.clear();
   }
+  // Room for count positions, so a long text's lists take what they hold.
+  void Reserve(size_t count) {
+    FByDepth.reserve(count);
+    FAll.reserve(count);
+  }
   void Add(int depthKey, int pos) {
     FByDepth.push_back((static_cast<uint64_t>(depthKey) << 32) | static_cast<uint32_t>(pos));
     FAll.push_back(pos);
@@ -115,7 +120,7 @@ class TTextIndex {
   bool HasCommaAtOwnDepth(int a, int b) const { return NextCommaAtDepth[a] < b; }
   // No number literal in [a, b) can raise while read: none of 2^63 or more
   // after a caret, none beyond the Extended range in the fixed format.
-  bool HazardFree(int a, int b) const { return HazardFrom[a] > b; }
+  bool HazardFree(int a, int b) const { return HazardFrom.empty() || HazardFrom[a] > b; }
 
   // [a, b) ends in an atom: a bracket, a number or a registered variable.
   bool EndsWithAtom(int a, int b) const;
@@ -173,10 +178,15 @@ class TTextIndex {
   void FindHazards();
   int LargeNumberEnd(int h, int threshold) const;
   void FindExponentSigns();
+  // Index of pos's depth among the depths the text reaches: per-depth scratch
+  // takes their number of slots, not one per possible depth.
+  int DepthSlot(int pos) const { return DepthKey(pos) - FLeastDepthKey; }
 
   TGrammar G;  // a copy: the queries read it at every call
   std::string S;
   size_t FMaxNameLength = 0;
+  int FLeastDepthKey = 0;  // of DepthKey over the text
+  int FDepthSlots = 0;     // depths the text reaches
   std::vector<int> Depth;             // brackets open before each position (0..n)
   std::vector<int> NextLower;         // first k > i where Depth[k] < Depth[i], else n + 1
   std::vector<int> Match;             // the ')' closing the '(' at i, else -1
@@ -184,7 +194,7 @@ class TTextIndex {
   std::vector<int> NextCommaAtDepth;  // first ',' at or after i at the depth of i, else INT_MAX
   std::vector<int> NameRunStart;      // start of the run of name characters ending before i
   std::vector<int> LastWordEnd;       // end of the last DIV or MOD word ending at or before i, else 0
-  std::vector<int> HazardFrom;        // least end of a large number literal starting at or after i
+  std::vector<int> HazardFrom;        // least end of a large number literal starting at or after i; empty: none
   std::vector<int> DigitsEnd;         // first non-digit at or after i
   std::vector<int> NonZeroFrom;       // first digit 1..9 at or after i in its run of digits, else DigitsEnd[i]
   TPositions FPlus, FMinus, FStar, FSlash, FCaret, FComma, FDivWord, FModWord, FBinaryPlus, FBinarySign;

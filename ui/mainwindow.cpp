@@ -40,6 +40,24 @@ constexpr int kDesignHeight = 587;
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
+// A message as it is: shown as plain text (a name holding markup stays that
+// text), every line end a line break, a NUL byte visible as \0.
+QString MessageText(const std::string& text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\0') shown += "\\0";
+    else if (text[i] == '\r') shown += (i + 1 < text.size() && text[i + 1] == '\n') ? "" : "\n";
+    else shown += text[i];
+  }
+  return QString::fromStdString(shown);
+}
+
+void ShowPlainBox(QMessageBox& box) {
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
 }  // namespace
 
 TForm1::TForm1(const QString& programFolder)
@@ -166,6 +184,8 @@ void TForm1::RunCommand(const std::function<void()>& command) {
     command();
   } catch (const std::bad_alloc&) {
     ShowError(Q(kOutOfMemoryMessage));
+  } catch (const Exception& error) {
+    ShowError(MessageText(error.Message));  // what() would end at a NUL byte
   } catch (const std::exception& error) {
     ShowError(QString::fromUtf8(error.what()));
   } catch (...) {
@@ -180,7 +200,8 @@ void TForm1::RunCommand(const std::function<void()>& command) {
 void TForm1::ShowError(const QString& message) {
   const bool waiting = FWaiting;
   EndWait();
-  QMessageBox::critical(this, Q(kApplicationTitle), message);
+  QMessageBox box(QMessageBox::Critical, Q(kApplicationTitle), message, QMessageBox::Ok, this);
+  ShowPlainBox(box);
   if (waiting) BeginWait();
 }
 
@@ -201,16 +222,17 @@ void TForm1::EndWait() {
 void TForm1::ShowMessage(const std::string& text) {
   const bool waiting = FWaiting;
   EndWait();
-  QMessageBox box(QMessageBox::NoIcon, Q(kApplicationTitle), Q(text), QMessageBox::Ok, this);
-  box.exec();
+  QMessageBox box(QMessageBox::NoIcon, Q(kApplicationTitle), MessageText(text), QMessageBox::Ok, this);
+  ShowPlainBox(box);
   if (waiting) BeginWait();
 }
 
 TConfirmAnswer TForm1::Confirm(const std::string& text) {
   const bool waiting = FWaiting;
   EndWait();
-  QMessageBox box(QMessageBox::Question, Q(kApplicationTitle), Q(text),
+  QMessageBox box(QMessageBox::Question, Q(kApplicationTitle), MessageText(text),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+  box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::Cancel);
   const int answer = box.exec();

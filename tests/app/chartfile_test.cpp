@@ -197,8 +197,9 @@ TEST_F(ChartFileTest, SavingIntoAForeignFileKeepsItsOtherContents) {
   EXPECT_EQ(State.Definition2->ExpressionText, "x+1") << "the section is found in capitals";
   State.SaveChart(path);
   const std::string text = ReadFile(path);
-  EXPECT_EQ(text.find("; kept comment\r\n[EXPRESSION2]\r\nColour=red\r\nexpressiontext=x+1\r\n"), 0u) << text;
-  EXPECT_NE(text.find("[Viewer]\r\nZoom=2\r\n[Expression1]\r\n"), std::string::npos) << text;
+  // Lines written take the file's line ends.
+  EXPECT_EQ(text.find("; kept comment\n[EXPRESSION2]\nColour=red\nexpressiontext=x+1\n"), 0u) << text;
+  EXPECT_NE(text.find("[Viewer]\nZoom=2\n[Expression1]\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("[expression2]"), std::string::npos) << "no second section for series 2";
   const TIniFile ini(path);
   EXPECT_EQ(ini.ReadString("expression2", "NbrPoints", ""), "100");

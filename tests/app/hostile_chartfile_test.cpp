@@ -1,15 +1,18 @@
 // Chart files nobody should write, and values at the ends of their ranges:
 // each load ends in a defined chart or a clear error, never a crash or a hang.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cfloat>
 #include <cmath>
+#include <fstream>
 #include <random>
 #include <string>
 
 #include "app/inifile.h"
 #include "app/numtext.h"
+#include "tests/app/faults.h"
 #include "tests/app/statefixture.h"
 
 namespace {
@@ -69,21 +72,48 @@ TEST_F(HostileChartTest, FilesWithoutUsableSectionsReadAsDefaults) {
   }
 }
 
-TEST_F(HostileChartTest, FilesThatAreNoPlainFilesReadAsDefaults) {
-  // Opened by mistake: a device that never ends, a pipe nobody writes to, a folder.
+TEST_F(HostileChartTest, FilesThatCannotBeReadLeaveTheChartAsItWas) {
+  // Opened by mistake: a device that never ends, a pipe nobody writes to, a
+  // folder. Read as all defaults, a later Save would write them over the file.
   ASSERT_EQ(mkfifo(Dir.File("pipe.grf").c_str(), 0600), 0);
   ASSERT_EQ(mkdir(Dir.File("folder.grf").c_str(), 0700), 0);
-  for (const std::string& path : {std::string("/dev/zero"), Dir.File("pipe.grf"), Dir.File("folder.grf")}) {
+  WriteFile(Dir.File("chart.grf"), Only1("ExpressionText=x+3\r\nNbrPoints=7\r\n"));
+  State.LoadChart(Dir.File("chart.grf"));
+  State.Modified = true;
+  const auto unchanged = [&](const std::string& path) {
     SCOPED_TRACE(path);
-    State.LoadChart(path);
-    EXPECT_EQ(D1().ExpressionText, "x^2");
-    EXPECT_EQ(Chart.Series1.Points.size(), 100u);
+    try {
+      State.LoadChart(path);
+      ADD_FAILURE() << "read";
+    } catch (const EIniFileUnreadable& e) {
+      EXPECT_EQ(e.Message, "Unable to read " + path);
+    }
+    EXPECT_EQ(State.FileName, Dir.File("chart.grf"));
+    EXPECT_EQ(State.ChartFolder, Dir.Path + "/");
+    EXPECT_EQ(D1().ExpressionText, "x+3");
+    EXPECT_EQ(Chart.Series1.Points.size(), 7u);
+  };
+  Dialogs.ConfirmAnswers.assign(3, TConfirmAnswer::No);
+  for (const std::string& path : {std::string("/dev/zero"), Dir.File("pipe.grf"), Dir.File("folder.grf")}) {
+    State.Modified = true;
+    unchanged(path);
   }
   // Saving cannot replace them.
   for (const std::string& path : {Dir.File("pipe.grf"), Dir.File("folder.grf")}) {
     SCOPED_TRACE(path);
     EXPECT_THROW(State.SaveChart(path), EIniFileException);
   }
+  if (!RunningAsRoot()) GTEST_SKIP() << "a file its user may not read needs another user: root drops to nobody";
+  State.LoadChart(Dir.File("chart.grf"));
+  // A file of another user that nobody else may read, opened as nobody.
+  chmod(Dir.Path.c_str(), 0755);
+  WriteFile(Dir.File("private.grf"), Only1("ExpressionText=x\r\n"));
+  chmod(Dir.File("private.grf").c_str(), 0600);
+  const int failures = RunAsNobody([&] {
+    unchanged(Dir.File("private.grf"));
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(failures, 0);
 }
 
 TEST_F(HostileChartTest, NulBytesInsideLinesStayPartOfTheirText) {
@@ -111,6 +141,54 @@ TEST_F(HostileChartTest, FiftyMegabyteFileLoadsAndKeepsItsOtherLinesOnSave) {
   const std::string saved = ReadFile(Dir.File("hostile.grf"));
   EXPECT_EQ(saved.compare(0, text.size(), text), 0) << "every line read stays where it was";
   EXPECT_NE(saved.find("[expression2]\r\nExpressionText=x^2\r\n"), std::string::npos);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEPHAL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEPHAL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST_F(HostileChartTest, MillionsOfShortLinesLoadInMemoryLinearInTheirSize) {
+#ifdef ZEPHAL_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer's shadow memory needs an unlimited address space";
+#endif
+  // 50 MB: the section, then 25 million "=" lines, and series 2 after them.
+  const std::string path = Dir.File("lines.grf");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << Section1("ExpressionText=x+1\r\nNbrPoints=5\r\n");
+    const std::string block(1 << 20, '=');
+    std::string lines;
+    for (char c : block) (lines += c) += '\n';
+    for (int i = 0; i < 25; ++i) out << lines;
+    out << "[expression2]\nExpressionText=\n";
+  }
+  // Room for the text and four bytes a line, not for a string per line.
+  std::uint64_t size = 0;
+  {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmSize:", 0) == 0) size = std::stoull(line.substr(7)) * 1024;
+  }
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = size + (300u << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+  std::string message;
+  try {
+    State.LoadChart(path);
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  setrlimit(RLIMIT_AS, &saved);
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(D1().ExpressionText, "x+1");
+  EXPECT_EQ(Chart.Series1.Points.size(), 5u);
+  EXPECT_FALSE(D2().Defined);
 }
 
 TEST_F(HostileChartTest, TenMegabyteLineIsCutAtTheReadLimit) {

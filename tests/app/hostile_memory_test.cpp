@@ -2,11 +2,14 @@
 // the count named, sampled in full below the limit. No test allocates more than
 // a few megabytes: the machine is one of the test's own.
 #include <gtest/gtest.h>
-
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "app/memory.h"
 #include "tests/app/statefixture.h"
 
 namespace {
@@ -113,6 +116,62 @@ TEST(SystemMemory, ReadsAFigureOfThisMachine) {
   const std::uint64_t available = SystemAvailableMemory();
   EXPECT_GT(available, 0u);
   EXPECT_LE(available, installed);
+}
+
+// The limits of this process: its address space.
+TEST(SystemMemory, AddressSpaceLimitBoundsIt) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  std::uint64_t size = 0;
+  {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmSize:", 0) == 0) size = std::stoull(line.substr(7)) * 1024;
+  }
+  ASSERT_GT(size, 0u);
+  rlimit limited = saved;
+  limited.rlim_cur = size + (256u << 20);
+  if (saved.rlim_max != RLIM_INFINITY && limited.rlim_cur > saved.rlim_max) GTEST_SKIP() << "hard limit too low";
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+  const std::uint64_t available = SystemAvailableMemory();
+  setrlimit(RLIMIT_AS, &saved);
+  EXPECT_LE(available, 256u << 20);
+  EXPECT_GT(available, 128u << 20);
+}
+
+// Control groups, v2 and v1, as a fake tree of their files.
+TEST(SystemMemory, ControlGroupLimitMinusUsageAtEveryLevel) {
+  TTempDir dir;
+  const auto put = [&](const std::string& file, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(dir.File(file)).parent_path());
+    WriteFile(dir.File(file), text);
+  };
+  const std::string mounts = "30 25 0:26 / " + dir.File("v2") + " rw,nosuid - cgroup2 cgroup2 rw\n" +
+                             "31 25 0:27 /outer " + dir.File("v1") +
+                             " rw - cgroup cgroup rw,memory\n"
+                             "32 25 0:28 / " + dir.File("cpu") + " rw - cgroup cgroup rw,cpu\n";
+  put("v2/user/app/memory.max", "max\n");
+  put("v2/user/app/memory.current", "5000\n");
+  put("v2/user/memory.max", "1000000\n");
+  put("v2/user/memory.current", "400000\n");
+  put("v1/inner/memory.limit_in_bytes", "800000\n");
+  put("v1/inner/memory.usage_in_bytes", "100000\n");
+  put("cpu/memory.max", "1\n");  // not a memory controller's
+  const struct {
+    const char* Cgroup;
+    std::uint64_t Left;
+    const char* Reason;
+  } cases[] = {
+      {"0::/user/app\n", 600000, "v2: the parent's limit, the child's is max"},
+      {"0::/user/app/\n4:memory:/outer/inner\n", 600000, "the least of v2 and v1"},
+      {"4:memory:/outer/inner\n", 700000, "v1 under the mount's root"},
+      {"4:cpu,memory:/elsewhere\n", kNoMemoryLimit, "v1 outside the mount's root"},
+      {"0::/\n", kNoMemoryLimit, "the root sets no limit"},
+      {"", kNoMemoryLimit, "no control group"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CgroupMemoryLeft(c.Cgroup, mounts), c.Left) << c.Reason;
+  put("v2/user/memory.current", "2000000\n");
+  EXPECT_EQ(CgroupMemoryLeft("0::/user/app\n", mounts), 0u) << "usage above the limit leaves nothing";
 }
 
 }  // namespace

@@ -120,19 +120,20 @@ TEST_F(IniFileTest, WritesUpdateInPlaceAndKeepEveryOtherLine) {
   ini.WriteString("Expression1", "Added", "1");
   ini.WriteString("expression2", "Title", "T");
   ini.WriteString("Fresh", "K", "v");
+  // Written lines take the file's line ends (LF here).
   EXPECT_EQ(ReadFile(path),
-            "; a comment\r\n"
-            "[Expression1]\r\n"
-            "ExpressionText=new\r\n"
-            "Foreign=kept\r\n"
-            "Added=1\r\n"
-            "\r\n"
-            "[EXPRESSION2]\r\n"
-            "title=T\r\n"
-            "[Extra]\r\n"
-            "Key=value\r\n"
-            "[Fresh]\r\n"
-            "K=v\r\n");
+            "; a comment\n"
+            "[Expression1]\n"
+            "ExpressionText=new\n"
+            "Foreign=kept\n"
+            "Added=1\n"
+            "\n"
+            "[EXPRESSION2]\n"
+            "title=T\n"
+            "[Extra]\n"
+            "Key=value\n"
+            "[Fresh]\n"
+            "K=v\n");
 }
 
 TEST_F(IniFileTest, AMissingFileIsCreatedWithCrLfLines) {

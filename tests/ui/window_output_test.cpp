@@ -8,6 +8,7 @@
 #include <QPrinterInfo>
 #include <QTextBrowser>
 
+#include "app/numtext.h"
 #include "tests/app/testutil.h"
 #include "ui/chartoutput.h"
 #include "tests/ui/window_testkit.h"
@@ -84,7 +85,7 @@ TEST_F(OutputWindowTest, FailedPrintShowsTheErrorAndStillRestoresTheBackground) 
   Modal.Then(Press(QMessageBox::Ok));
   Trigger("Print1");
   ASSERT_EQ(Modal.Seen.size(), 1u);
-  EXPECT_EQ(Modal.Seen[0], BoxEntry(kPrintFailedMessage));
+  EXPECT_EQ(Modal.Seen[0], BoxEntry(FormatText(kCannotCreateFileMessage, Path("missing/chart.pdf").toStdString())));
   EXPECT_EQ(Chart().BackColor(), QColor(Qt::yellow));
   EXPECT_TRUE(Chart().BackWallSolid());
 }
