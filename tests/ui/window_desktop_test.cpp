@@ -79,6 +79,18 @@ TEST_F(DesktopWindowTest, MissingChartNamedAtStartIsANewChartThatSaveCreates) {
   EXPECT_TRUE(QFile::exists(Path("fresh.grf")));
 }
 
+TEST_F(DesktopWindowTest, UnreadableChartNamedAtStartIsReportedAndNothingIsLoaded) {
+  WriteTextFile(Path("default.grf"), kTwoCurvesChart);
+  ASSERT_TRUE(QDir(Folder.path()).mkdir(QStringLiteral("folder.grf")));  // unreadable as a file, even for root
+  Modal.Then(Press(QMessageBox::Ok));
+  StartWith(Path("folder.grf"));
+  EXPECT_THAT(Modal.Seen, ::testing::ElementsAre(BoxEntry("Unable to read " + Path("folder.grf").toStdString())));
+  EXPECT_EQ(Caption(), "Zephal V1.3");
+  EXPECT_EQ(State().FileName, "None");
+  EXPECT_EQ(Chart().PlotSeries(0).Count(), 0u);
+  EXPECT_TRUE(Form().RecentCharts().isEmpty());
+}
+
 TEST_F(DesktopWindowTest, DroppedChartOpensAfterTheSavePrompt) {
   Start(kTwoCurvesChart);
   WriteTextFile(Path("line.grf"), kLineChart);
