@@ -22,7 +22,10 @@ const std::vector<TCliCommand>& CliCommands() { return MutableCommands(); }
 static void PrintUsage(std::FILE* out) {
   std::fprintf(out, "usage: zephal-cli COMMAND [OPTIONS] [ARGS]\n\ncommands:\n");
   for (const TCliCommand& c : CliCommands()) std::fprintf(out, "  %-8s %s\n", c.Name, c.Summary);
-  std::fprintf(out, "\nzephal-cli COMMAND --help explains one command.\n\n%s", kExitStatusHelp);
+  std::fprintf(out,
+               "\nzephal-cli COMMAND --help explains one command, zephal-cli --version\n"
+               "shows the version.\n\n%s",
+               kExitStatusHelp);
 }
 
 int main(int argc, char** argv) {
