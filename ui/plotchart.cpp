@@ -21,6 +21,14 @@ constexpr double kLegendTop = 0.04;
 constexpr int kClickSlop = 2;
 constexpr double kWheelZoomStep = 0.85;
 
+// A text from a chart file as drawn: a NUL byte shows as \0 instead of ending
+// the text where Qt's drawing would.
+QString DrawnText(const std::string& text) {
+  QString drawn = QString::fromStdString(text);
+  drawn.replace(QChar(u'\0'), QStringLiteral("\\0"));
+  return drawn;
+}
+
 QFont ArialFont(int pixelSize, bool bold) {
   QFont font(QStringLiteral("Arial"));
   font.setStyleHint(QFont::SansSerif);
@@ -63,7 +71,7 @@ void TPlotSeries::AddXY(double x, double y) {
 }
 
 void TPlotSeries::SetTitle(const std::string& title) {
-  FPlottable->setName(QString::fromStdString(title));
+  FPlottable->setName(DrawnText(title));
   FChart.RebuildLegend();
 }
 
@@ -172,7 +180,7 @@ void TPlotChart::ClearTitle() {
 }
 
 void TPlotChart::AddTitleLine(const std::string& line) {
-  FTitleLines << QString::fromStdString(line);
+  FTitleLines << DrawnText(line);
   FTitle->setText(FTitleLines.join(QLatin1Char('\n')));
   replot(rpQueuedReplot);
 }

@@ -145,4 +145,12 @@ TEST_F(ChartWindowTest, TitleAndLegendFollowTheDefinitions) {
   EXPECT_GT(Chart().legend->outerRect().right(), Chart().width() / 2);
 }
 
+TEST_F(ChartWindowTest, ANulByteInATitleShowsAndKeepsTheRest) {
+  Chart().ClearTitle();
+  Chart().AddTitleLine(std::string("Plot of a\0b", 11));
+  EXPECT_EQ(Chart().TitleLines(), QStringList{"Plot of a\\0b"});
+  Chart().PlotSeries(0).SetTitle(std::string("x\0y", 3));
+  EXPECT_EQ(Chart().PlotSeries(0).Title(), "x\\0y");
+}
+
 }  // namespace
