@@ -49,15 +49,17 @@ bool TFolderSystem::IsFile(const std::string& path) const {
 }
 
 bool TFolderSystem::MakeFolders(const std::string& folder) const {
-  std::string path;
-  for (std::size_t i = 0; i <= folder.size(); ++i) {
+  auto isFolder = [](const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  };
+  for (std::size_t i = 1; i <= folder.size(); ++i) {
     if (i < folder.size() && folder[i] != '/') continue;
-    path = folder.substr(0, i);
-    if (path.empty()) continue;
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    const std::string path = folder.substr(0, i);
+    // An existing parent may refuse mkdir with EACCES rather than EEXIST.
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST && !isFolder(path)) return false;
   }
-  struct stat info {};
-  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return isFolder(folder);
 }
 
 std::string TFolderSystem::CurrentFolder() const {
