@@ -123,7 +123,11 @@ TEST_F(FoldersTest, InstalledChartLoadsUnderTheUsersName) {
   System.Variables["XDG_DATA_DIRS"] = Root.File("usr/share");
   WriteFile(Installed("usr"), "[Expression1]\nExpressionText=x\nNbrPoints=5\n[expression2]\nExpressionText=\n");
   const std::string user = Root.File("home/.local/share/zephal/");
-  const std::string cwd = System.CurrentFolder();
+  // The start-up enters the program folder; the next test starts where this one did.
+  struct TBack {
+    std::string Folder;
+    ~TBack() { [[maybe_unused]] const int back = chdir(Folder.c_str()); }
+  } const back{System.CurrentFolder()};
   TMemoryChart chart;
   TScriptedDialogs dialogs;
   TMainState state(nullptr, chart, dialogs);
@@ -135,7 +139,6 @@ TEST_F(FoldersTest, InstalledChartLoadsUnderTheUsersName) {
   EXPECT_EQ(chart.Series1.Points.size(), 5u);
   state.Save();
   EXPECT_NE(ReadFile(user + "default.grf").find("ExpressionText=x"), std::string::npos);
-  ASSERT_EQ(chdir(cwd.c_str()), 0);
 }
 
 TEST(AbsolutePath, RelativeNamesJoinTheStartFolder) {
