@@ -4,6 +4,7 @@
 // Every benchmark first checks that it computes what the native code computes.
 #include <muParser.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -257,6 +258,7 @@ struct TFunctionCase {
   long double Lo, Hi, LoY, HiY;
   bool Transcendental;
   const char* Wraps;  // what the native column calls
+  double Target = 0;  // when set, instead of 1.3 x native
 };
 
 #define F1(expr) [](long double x, [[maybe_unused]] long double y) -> long double { return expr; }
@@ -264,16 +266,17 @@ struct TFunctionCase {
 
 const std::vector<TFunctionCase>& FunctionCases() {
   static const std::vector<TFunctionCase> cases = {
-      {"TAN", 1, F1(tanl(x)), -10, 10, 0, 0, true, "tanl"},
-      {"SIN", 1, F1(sinl(x)), -10, 10, 0, 0, true, "sinl"},
-      {"COS", 1, F1(cosl(x)), -10, 10, 0, 0, true, "cosl"},
+      // The x87 sine, cosine and tangent after our own reduction: at most 0.4 x glibc's.
+      {"TAN", 1, F1(tanl(x)), -10, 10, 0, 0, true, "tanl", 0.4},
+      {"SIN", 1, F1(sinl(x)), -10, 10, 0, 0, true, "sinl", 0.4},
+      {"COS", 1, F1(cosl(x)), -10, 10, 0, 0, true, "cosl", 0.4},
       {"SINH", 1, F1(sinhl(x)), -20, 20, 0, 0, true, "sinhl"},
       {"COSH", 1, F1(coshl(x)), -20, 20, 0, 0, true, "coshl"},
       {"ARCTAN", 1, F1(atanl(x)), -10, 10, 0, 0, true, "atanl"},
       {"ARCSIN", 1, F1(asinl(x)), -1, 1, 0, 0, true, "asinl"},
       {"ARCCOS", 1, F1(acosl(x)), -1, 1, 0, 0, true, "acosl"},
       {"FACT", 1, F1(NativeFact(x)), 0, 170, 0, 0, false, "table lookup"},
-      {"COTAN", 1, F1(1 / tanl(x)), 0.01L, 3.1L, 0, 0, true, "1/tanl"},
+      {"COTAN", 1, F1(1 / tanl(x)), -10, 10, 0, 0, true, "1/tanl", 0.4},
       {"EXP", 1, F1(expl(x)), -20, 20, 0, 0, true, "expl"},
       {"LN", 1, F1(logl(x)), 0.01L, 100, 0, 0, true, "logl"},
       {"LOG10", 1, F1(log10l(x)), 0.01L, 100, 0, 0, true, "log10l"},
@@ -344,6 +347,63 @@ void BM_FunctionNative(benchmark::State& state, const TFunctionCase& c) {
   }
 }
 
+// The integer power as the engine computed it before: every product rounded,
+// 1/r at the end (which overflowed for small results), registered as a function.
+void IntegerPowerBefore(const OperationRecord& op) {
+  const long double y = *op.Second;
+  if (!(y >= -9223372036854775808.0L && y < 9223372036854775808.0L)) RaiseInvalidOp();
+  const int32_t n = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(y))));
+  long double r = NativeIntPower(*op.First, n);
+  if (!(fabsl(r) <= LDBL_MAX)) RaiseOverflow();
+  *op.Result = r;
+}
+
+struct TBeforeCase {
+  const char* Name;
+  const char* Text;    // the engine's text
+  const char* Before;  // the same with the routine of before
+};
+
+const std::vector<TBeforeCase>& BeforeCases() {
+  static const std::vector<TBeforeCase> cases = {
+      {"INTPOWER n in [-20, 20]", "INTPOWER(X,Y)", "BEFORE(X,Y)"},
+      {"x^7 (integer-power kind)", "X^7", "BEFORE(X,7)"},
+      {"x^-13 (integer-power kind)", "X^-13", "BEFORE(X,-13)"},
+  };
+  return cases;
+}
+
+void BM_Before(benchmark::State& state, const TBeforeCase& c, bool before) {
+  TExParser parser(nullptr);
+  parser.AddFunctionTwoParam("BEFORE", IntegerPowerBefore);
+  parser.SetExpression(before ? c.Before : c.Text);
+  const auto in = UniformInputs(0.5L, 2, 3), inY = UniformInputs(-20, 20, 4);
+  std::vector<long double> n(kInputCount);
+  for (std::size_t k = 0; k < kInputCount; ++k) n[k] = truncl(inY[k]);
+  for (std::size_t k = 0; k < kInputCount; ++k) {
+    parser.SetX(in[k]);
+    parser.SetY(n[k]);
+    TExParser other(nullptr);
+    other.AddFunctionTwoParam("BEFORE", IntegerPowerBefore);
+    other.SetExpression(before ? c.Text : c.Before);
+    other.SetX(in[k]);
+    other.SetY(n[k]);
+    const long double got = parser.Value(), want = other.Value();
+    if (!Close(got, want, 1e-17L)) {
+      state.SkipWithError(Describe(in[k], got, want).c_str());
+      return;
+    }
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::size_t k = i++ & kInputMask;
+    parser.SetX(in[k]);
+    parser.SetY(n[k]);
+    Extended v = parser.Value();
+    benchmark::DoNotOptimize(v);
+  }
+}
+
 const bool kRegistered = [] {
   benchmark::RegisterBenchmark("Op/chain20/engine", BM_ChainEngine);
   benchmark::RegisterBenchmark("Op/chain20/cells80", BM_ChainCells);
@@ -389,8 +449,23 @@ const bool kRegistered = [] {
     row.Native = base + "/native";
     if (c.Transcendental) {
       row.Against = "native";
-      row.Target = 1.3;
+      row.Target = c.Target ? c.Target : 1.3;
     }
+    AddComparison(row);
+  }
+
+  // The integer power against its algorithm before compensated products.
+  for (const TBeforeCase& c : BeforeCases()) {
+    const std::string base = std::string("Func/") + c.Name;
+    benchmark::RegisterBenchmark((base + "/engine").c_str(), BM_Before, c, false);
+    benchmark::RegisterBenchmark((base + "/before").c_str(), BM_Before, c, true);
+    TComparison row;
+    row.Table = "Engine: integer powers in 128-bit mantissas (native: the rounded products of before, in the engine)";
+    row.Case = c.Name;
+    row.Ours = base + "/engine";
+    row.Native = base + "/before";
+    row.Against = "native";
+    row.Target = 2;
     AddComparison(row);
   }
   return true;

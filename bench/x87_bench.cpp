@@ -1,5 +1,6 @@
-// Which elementary functions the engine should take: the C library's long
-// double ones or the x87 instructions (the engine's ZEPHAL_X87_MATH build).
+// The engine's elementary functions on the x87 unit (the sine, cosine and
+// tangent after our own reduction by pi/2) against the C library's long double
+// ones.
 // Speed side by side, and the largest error of each against a 113-bit
 // reference (libquadmath) over the ranges the benchmarks use.
 #include <quadmath.h>

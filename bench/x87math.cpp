@@ -1,6 +1,5 @@
-// The very header the engine builds with ZEPHAL_X87_MATH, renamed so it cannot
-// clash with the engine's own (C library) build of it.
-#define ZEPHAL_X87_MATH
+// The very header the engine builds with, renamed so it cannot clash with the
+// engine's own copy of its inline functions.
 #define zmath zmath_x87_bench
 #include "engine/transcendental.h"
 #undef zmath

@@ -1,9 +1,11 @@
 #include "engine/functions.h"
 
-#include <array>
-
+#include "engine/kernels.h"
+#include "engine/kernels_asin.h"
+#include "engine/kernels_log.h"
 #include "engine/primitives.h"
 #include "engine/transcendental.h"
+#include "engine/trigreduce.h"
 
 namespace {
 
@@ -33,17 +35,10 @@ void Cos(const OperationRecord& op) {
   *op.Result = fabsl(x) < kTwoPower63 ? zmath::Cos(x) : 0;
 }
 
-void Sinh(const OperationRecord& op) {
-  Extended x = X(op);
-  Extended a = Checked(zmath::Exp(x)), b = Checked(zmath::Exp(-x));
-  *op.Result = (a - b) * 0.5L;
-}
+// (e^x - e^-x)/2 and (e^x + e^-x)/2 from one e^|x|; SINH through e^x - 1 near 0.
+void Sinh(const OperationRecord& op) { *op.Result = Checked(SinhKernel(X(op))); }
 
-void Cosh(const OperationRecord& op) {
-  Extended x = X(op);
-  Extended a = Checked(zmath::Exp(x)), b = Checked(zmath::Exp(-x));
-  *op.Result = Checked(a + b) * 0.5L;
-}
+void Cosh(const OperationRecord& op) { *op.Result = Checked(CoshKernel(X(op))); }
 
 void ArcTan(const OperationRecord& op) { *op.Result = zmath::ArcTan(X(op)); }
 
@@ -52,24 +47,15 @@ inline Extended Clamped(Extended x) { return x > 1 ? 1 : (x < -1 ? -1 : x); }
 
 void ArcSin(const OperationRecord& op) {
   Extended x = Clamped(X(op));
-  *op.Result = zmath::ArcTan2(x, sqrtl(1 - x * x));
+  *op.Result = ArcSinKernel(x);  // atan2(x, sqrt(1 - x*x)) as a polynomial, without fpatan
 }
 
 void ArcCos(const OperationRecord& op) {
   Extended x = Clamped(X(op));
-  *op.Result = zmath::ArcTan2(sqrtl(1 - x * x), x);
+  *op.Result = zmath::ArcTan2(sqrtl((1 - x) * (1 + x)), x);
 }
 
-// n! in Extended for every n whose factorial it holds, each product rounded to
-// nearest (exact while it fits the 64-bit mantissa).
-constexpr int kLargestFactorial = 1754;
-constexpr std::array<Extended, kLargestFactorial + 1> kFactorials = [] {
-  std::array<Extended, kLargestFactorial + 1> t{};
-  t[0] = 1;
-  for (int n = 1; n <= kLargestFactorial; ++n) t[n] = t[n - 1] * n;
-  return t;
-}();
-
+// n! for every n whose factorial Extended holds, rounded once.
 void Fact(const OperationRecord& op) {
   int64_t n = TruncToInt64(X(op));
   if (n < 2) {
@@ -77,15 +63,16 @@ void Fact(const OperationRecord& op) {
     return;
   }
   if (n > kLargestFactorial) RaiseOverflow();
-  *op.Result = kFactorials[n];
+  *op.Result = FactorialKernel(static_cast<int>(n));
 }
 
 void Cotan(const OperationRecord& op) {
   Extended x = X(op);
   if (!(fabsl(x) < kTwoPower63)) RaiseInvalidOp();
-  Extended t = zmath::Tan(x);
-  if (t == 0) RaiseZeroDivide();
-  *op.Result = Checked(1 / t);
+  bool zero = false;
+  const Extended c = trig::Cotan(x, zero);
+  if (zero) RaiseZeroDivide();
+  *op.Result = Checked(c);
 }
 
 void Exp(const OperationRecord& op) { *op.Result = Checked(zmath::Exp(X(op))); }
@@ -150,8 +137,16 @@ void Ph(const OperationRecord& op) {
   Extended x = X(op);
   Extended a = x / kTwoPi;
   if (!(fabsl(a) < kTwoPower63)) RaiseInvalidOp();
-  Extended n = nearbyintl(a);
-  *op.Result = x - kTwoPi * n;
+  const Extended n = RoundToInteger(a);
+  if (n == 0) {
+    *op.Result = x;
+    return;
+  }
+  // x = N pi/2 + r exactly enough, so x - 2 pi n = (N - 4n) pi/2 + r.
+  const TReduced d = ReduceHalfPi(x);
+  const int64_t j = static_cast<int64_t>(static_cast<uint64_t>(d.N) - 4 * static_cast<uint64_t>(IntegralToInt64(n)));
+  const TTwofold v = Add(Mul(kHalfPiTwofold, static_cast<Extended>(j)), d.R);
+  *op.Result = v.Hi + v.Lo;
 }
 
 void Rnd(const OperationRecord& op) { *op.Result = truncl(X(op)) * EngineRandomDraw(); }
@@ -176,34 +171,24 @@ void Combo(const OperationRecord& op) {
     return;
   }
   if (2 * static_cast<int64_t>(k) > n) k = n - k;
-  Extended e = 1;
-  int64_t d = n;
-  for (int64_t i = 1; i <= k; ++i) {
-    if (d % i == 0) {
-      e = e * static_cast<Extended>(d / i);
-    } else {
-      e = e / static_cast<Extended>(i);
-      e = e * static_cast<Extended>(d);
-    }
-    // The partial values grow, so an overflow ends the loop for good.
-    if (!IsFinite(e)) RaiseOverflow();
-    --d;
-  }
+  // The product of (n - i + 1)/i, exact before its one rounding.
+  const Extended e = CombinationsKernel(n, k);
+  if (!IsFinite(e)) RaiseOverflow();
   *op.Result = e;
 }
 
 void LogN(const OperationRecord& op) {
   Extended y = Y(op);
   CheckLogArgument(y);
-  Extended ly = zmath::Log2(y);
   Extended x = X(op);
   CheckLogArgument(x);
-  Extended lx = zmath::Log2(x);
-  if (lx == 0) {
-    if (ly == 0) RaiseInvalidOp();
+  if (x == 1) {  // log2 x = 0
+    if (y == 1) RaiseInvalidOp();
     RaiseZeroDivide();
   }
-  *op.Result = Checked(ly / lx);
+  // Both logarithms to 128 bits, read from the cells: a quotient of two rounded
+  // ones is off by up to 2 ulps.
+  *op.Result = Checked(LogNKernel(*op.First, *op.Second));
 }
 
 void Arg(const OperationRecord& op) {

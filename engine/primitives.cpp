@@ -3,30 +3,33 @@
 #include <cassert>
 #include <iterator>
 
+#include "engine/kernels.h"
+#include "engine/kernels_log.h"
+#include "engine/kernels_pow.h"
+
 [[noreturn]] __attribute__((cold, noinline)) void RaiseForNonFinite(Extended r) {
   if (std::isnan(r)) RaiseInvalidOp();
   RaiseOverflow();
 }
 
-Extended IntegerPower(Extended x, int32_t n) {
+namespace {
+
+// x is read as the cell it lives in: its bytes are the kernel's input.
+inline Extended IntegerPowerOf(const Extended& x, int32_t n) {
   if (n == 0) return 1;
-  uint32_t m = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
-  Extended r = 1, s = x;
-  for (;;) {
-    uint32_t bit = m & 1u;
-    m >>= 1;
-    if (bit) r = r * s;
-    if (m == 0) break;
-    s = s * s;
+  if (x == 0) {
+    if (n < 0) RaiseZeroDivide();
+    return n & 1 ? x : 0;  // the sign of the product of n zeros
   }
-  // Once a square overflows every later product does too, so one look suffices.
-  Checked(r);
-  if (n < 0) {
-    if (r == 0) RaiseZeroDivide();
-    r = Checked(1 / r);
-  }
-  return r;
+  // Products of 128-bit mantissas, the range applied once at the end: a
+  // negative power whose result fits or underflows gives it; overflow only
+  // beyond the range.
+  return Checked(IntegerPowerKernel(x, n));
 }
+
+}  // namespace
+
+Extended IntegerPower(Extended x, int32_t n) { return IntegerPowerOf(x, n); }
 
 Extended GeneralPower(Extended x, Extended y) {
   if (y == 0) return 1;
@@ -34,7 +37,7 @@ Extended GeneralPower(Extended x, Extended y) {
   if (y == truncl(y) && fabsl(y) <= 2147483647.0L) return IntegerPower(x, static_cast<int32_t>(y));
   if (x < 0) RaiseInvalidOp();
   if (x == 0) RaiseZeroDivide();  // the logarithm of 0
-  return Checked(expl(y * logl(x)));
+  return Checked(PowerKernel(x, y));  // 2^(y log2 x), log2 x in two parts
 }
 
 void EmptyPrimitive(const OperationRecord&) {}
@@ -74,7 +77,7 @@ void IntegerDivisionPrimitive(const OperationRecord& op) {
 
 void IntegerPowerPrimitive(const OperationRecord& op) {
   int32_t n = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(TruncToInt64(*op.Second))));
-  *op.Result = IntegerPower(*op.First, n);
+  *op.Result = IntegerPowerOf(*op.First, n);
 }
 
 void PowerPrimitive(const OperationRecord& op) { *op.Result = GeneralPower(*op.First, *op.Second); }

@@ -8,12 +8,14 @@
 // argument in two parts (Cody and Waite) before f2xm1, which keeps it within
 // about an ulp where the plain x log2(e) split loses up to 1e4 ulps near 11000.
 //
-// Sine, cosine and tangent come from the C library unless ZEPHAL_X87_MATH is
-// set: fsin/fcos/fptan reduce with a 66-bit pi (up to 2e5 ulps off near
-// multiples of pi within |x| < 20, wrong leading digits near 1e18).
+// Sine, cosine and tangent take fsin, fcos and fptan too, but only on an
+// argument reduced by pi/2 beforehand (kernels_trig.h): the instructions' own
+// reduction uses a 66-bit pi (up to 2e5 ulps off near multiples of pi within
+// |x| < 20, wrong leading digits near 1e18).
 #include <cmath>
 
 #include "engine/extended.h"
+#include "engine/kernels_trig.h"
 
 namespace zmath {
 
@@ -58,28 +60,9 @@ inline Extended Exp(Extended x) {
   return e;
 }
 
-#if defined(ZEPHAL_X87_MATH)
-// Each valid only for |x| < 2^63, where the callers use it.
-inline Extended Sin(Extended x) {
-  Extended r;
-  __asm__("fsin" : "=t"(r) : "0"(x));
-  return r;
-}
-inline Extended Cos(Extended x) {
-  Extended r;
-  __asm__("fcos" : "=t"(r) : "0"(x));
-  return r;
-}
-inline Extended Tan(Extended x) {
-  Extended r, one;
-  __asm__("fptan" : "=t"(one), "=u"(r) : "0"(x));
-  (void)one;
-  return r;
-}
-#else
-inline Extended Sin(Extended x) { return sinl(x); }
-inline Extended Cos(Extended x) { return cosl(x); }
-inline Extended Tan(Extended x) { return tanl(x); }
-#endif
+// Sine, cosine and tangent: the x87 instructions after our own reduction.
+inline Extended Sin(Extended x) { return trig::Sin(x); }
+inline Extended Cos(Extended x) { return trig::Cos(x); }
+inline Extended Tan(Extended x) { return trig::Tan(x); }
 
 }  // namespace zmath

@@ -17,6 +17,7 @@ constexpr const char* kInvalid = "EInvalidOp: Invalid floating point operation";
 constexpr const char* kZeroDiv = "EZeroDivide: Floating point division by zero";
 constexpr const char* kOverflow = "EOverflow: Floating point overflow";
 constexpr const char* kDivByZero = "EDivByZero: Division by zero";
+constexpr Extended kPiLow = -5.01655761266833202345e-20L;  // pi - kPi
 
 // A value the compiler cannot fold: the reference must run the same library
 // code as the engine, not the compiler's exactly rounded constants.
@@ -64,7 +65,15 @@ TEST(Primitives, IntegerOperationsAndPowers) {
       {"X^4", -2, "16", "fourth power"},
       {"X^5", 2, "32", ""},
       {"X^2", 1e3000L, kOverflow, ""},
-      {"X^-2", 1e-3000L, kZeroDiv, "the square underflows to 0"},
+      {"X^-2", 1e-3000L, kOverflow, "the true result is beyond the range"},
+      {"10^-5000", 0, "0", "the true result underflows: no overflow on the way"},
+      {"10^-4940", 0, Str(1e-4940L), "a subnormal result, rounded once"},
+      {"2^-16445", 0, Str(0x1p-16445L), "the smallest subnormal"},
+      {"2^-16446", 0, "0", "half of it rounds to even"},
+      {"0.1^-5000", 0, kOverflow, "not division by zero: the result is beyond the range"},
+      {"POWER(10,-5000)", 0, "0", "integral y, the same integer power"},
+      {"0^-3", 0, kZeroDiv, "0 to a negative power stays division by zero"},
+      {"X^5", -0.0L, "-0", "the sign of the product of zeros"},
       {"X^-2147483648", 1, "1", "the most negative 32-bit exponent"},
       {"POWER(0,0)", 0, "1", ""},
       {"POWER(0,2.5)", 0, "0", ""},
@@ -101,8 +110,7 @@ TEST(Functions, ValuesAndThresholds) {
       {"FACT(18)", 0, "6402373705728000", ""},
       {"FACT(19)", 0, "121645100408832000", "computed beyond 18"},
       {"FACT(25)", 0, Str(15511210043330985984000000.0L), "rounded products"},
-      {"FACT(1754)", 0, Str([] { Extended f = 1; for (int i = 2; i <= 1754; ++i) f *= i; return f; }()),
-       "the largest that fits"},
+      {"FACT(1754)", 0, Str(0x8.848a7629507cc6fp+16375L), "1754! rounded once (MPFR): the largest that fits"},
       {"FACT(1755)", 0, kOverflow, ""},
       {"FACT(1E19)", 0, kInvalid, ""},
       {"COMBO(10,3)", 0, "120", ""},   {"COMBO(9,4)", 0, "126", ""},
@@ -137,7 +145,8 @@ TEST(Functions, ValuesAndThresholds) {
       {"PH(0)", 0, "0", ""},           {"PH(1)", 0, "1", "already in [-pi, pi]"},
       {"PH(4)", 0, Str(4 - 2 * kPi), ""},
       {"PH(PI)", 0, Str(kPi), "a half rounds to even: 0 turns"},
-      {"PH(3*PI)", 0, Str(3 * kPi - 2 * kPi * 2), "1.5 turns round to 2"},
+      // x - 4 kPi is exact; kPiLow brings in the rest of pi.
+      {"PH(3*PI)", 0, Str((Opaque(3 * kPi) - 4 * kPi) - 4 * kPiLow), "1.5 turns round to 2"},
       {"PH(-1)", 0, "-1", ""},
       {"PH(6E19)", 0, kInvalid, "beyond 2^63 turns"},
       {"LOG2(8)", 0, "3", ""},         {"LOG10(1000)", 0, Str(log10l(Opaque(1000))), ""},
