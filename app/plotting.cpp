@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/gridsampler.h"
 #include "app/numtext.h"
 
 // The chart title lines of a plotted series.
@@ -25,13 +26,6 @@ void TMainState::RecomputeChart() {
   PlotSeries(*Definition1, Chart.Series(0));
   PlotSeries(*Definition2, Chart.Series(1));
   FinishAdaptive();
-}
-
-// The parser's value in the 64-bit coordinate; one beyond its range overflows
-// rather than putting an infinity into the chart.
-static double Coordinate(Extended value) {
-  if (std::fabs(value) > static_cast<Extended>(DBL_MAX)) RaiseOverflow();
-  return static_cast<double>(value);
 }
 
 void TMainState::PlotSeries(TExpression& definition, TChartSeries& series) {
@@ -60,24 +54,8 @@ void TMainState::PlotSeries(TExpression& definition, TChartSeries& series) {
   if (AvailableMemory && bytes > AvailableMemory())
     throw EOutOfMemory(FormatText(kTooManyPointsMessage, std::to_string(count)));
   series.Reserve(static_cast<std::size_t>(count));
-  // Each t from k itself, so no rounding piles up and the range ends exactly at MaxV.
-  const double minV = definition.MinV;
-  const double maxV = definition.MaxV;
-  const double range = maxV - minV;
-  // A range wider than the largest double (-1E308 to 1E308) is split between
-  // its two ends instead, so no t overflows.
-  const bool wide = !std::isfinite(range);
-  const int last = count - 1;
-  for (int k = 0; k < count; ++k) {
-    const double share = wide ? static_cast<double>(k) / last : 0;
-    const double t = k == 0      ? minV
-                     : k == last ? maxV
-                     : wide      ? minV * (1 - share) + maxV * share
-                                 : minV + (k * range) / last;
-    XParser->SetT(t);
-    const double x = Coordinate(XParser->Value());
-    YParser->SetT(t);
-    const double y = Coordinate(YParser->Value());
-    series.AddXY(x, y);
-  }
+  // Worker threads hold the points a second time until they are added.
+  const int threads = SamplingThreads(count);
+  const bool roomForWorkers = threads == 1 || !AvailableMemory || 2 * bytes <= AvailableMemory();
+  SampleFixedGrid(*XParser, *YParser, definition.MinV, definition.MaxV, count, series, roomForWorkers ? threads : 1);
 }

@@ -51,7 +51,10 @@ class TCollectingReporter : public benchmark::ConsoleReporter {
         Errors[name] = run.error_message;
         continue;
       }
-      const double ns = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+      // Benchmarks that spread over threads are timed by the clock on the wall.
+      const bool wall = name.size() > 10 && name.compare(name.size() - 10, 10, "/real_time") == 0;
+      const double ns = (wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
+                        benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
       if (run.run_type == Run::RT_Aggregate) {
         if (run.aggregate_name == "median") Median[name] = ns;
       } else {

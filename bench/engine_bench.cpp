@@ -86,36 +86,6 @@ void BM_ChainCells(benchmark::State& state) {
 
 // ---- expressions
 
-template <int N>
-inline long double Pow(long double x) {
-  if constexpr (N == 1) {
-    return x;
-  } else if constexpr (N % 2 == 0) {
-    long double h = Pow<N / 2>(x);
-    return h * h;
-  } else {
-    return Pow<N - 1>(x) * x;
-  }
-}
-
-// 14 terms c_k*x^k, c_k = k/8 exactly: 27 operations in the terms and 13 additions.
-template <int... K>
-long double PolynomialOf(long double x, std::integer_sequence<int, K...>) {
-  return ((static_cast<long double>(K + 1) * 0.125L * Pow<K + 1>(x)) + ...);
-}
-long double Polynomial(long double x) { return PolynomialOf(x, std::make_integer_sequence<int, 14>()); }
-
-std::string PolynomialText() {
-  std::string text;
-  for (int k = 1; k <= 14; ++k) {
-    char term[64];
-    std::snprintf(term, sizeof term, "%s%g*x%s", k > 1 ? "+" : "", k * 0.125, k > 1 ? "^" : "");
-    text += term;
-    if (k > 1) text += std::to_string(k);
-  }
-  return text;
-}
-
 struct TExpressionCase {
   const char* Name;
   std::string Text;  // the same text for the engine and for muparser

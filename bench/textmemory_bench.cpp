@@ -1,6 +1,6 @@
 // Memory of compiling long texts, as zephal-cli eval compiles a line: the
 // growth of the peak resident size of a fresh process over the text itself,
-// per byte of text, for sums and products of 1 MB and 10 MB.
+// per byte of text, for sums, products and nested brackets of 1 MB and 10 MB.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -15,6 +15,7 @@ struct TText {
   const char* Name;
   const char* Term;  // repeated, then "x" ends the text
   std::size_t Bytes;
+  bool Nested = false;  // Term opens a bracket: as many ')' close the text
 };
 
 const TText kTexts[] = {
@@ -22,13 +23,19 @@ const TText kTexts[] = {
     {"sum x+x+..., 10 MB", "x+", 10u << 20},
     {"product sin(x)*..., 1 MB", "sin(x)*", 1u << 20},
     {"product sin(x)*..., 10 MB", "sin(x)*", 10u << 20},
+    // The deepest chain of pending checks: one per character.
+    {"nested brackets ((...(x)...)), 1 MB", "(", 1u << 19, true},
+    {"nested brackets ((...(x)...)), 10 MB", "(", 10u << 19, true},
 };
 
 std::string Make(const TText& t) {
   std::string text;
-  text.reserve(t.Bytes + 8);
-  while (text.size() + std::char_traits<char>::length(t.Term) < t.Bytes) text += t.Term;
-  return text + "x";
+  text.reserve(2 * t.Bytes + 8);
+  std::size_t terms = 0;
+  for (; text.size() + std::char_traits<char>::length(t.Term) < t.Bytes; ++terms) text += t.Term;
+  text += "x";
+  if (t.Nested) text.append(terms, ')');
+  return text;
 }
 
 void Compile(const std::string& text) {
@@ -73,8 +80,10 @@ const bool kRegistered = [] {
       const double perByte = kib * 1024.0 / static_cast<double>(bytes);
       char value[64];
       std::snprintf(value, sizeof value, "%.0f bytes (%.0f MB)", perByte, kib / 1024.0);
-      // Reported, not judged: the index (twelve integers per character) and the
-      // memo of the recognizers set the figure.
+      // Reported, not judged: the recognizers' index (two integers per
+      // character and four bytes per operator), their memo of checked pieces
+      // (twelve bytes a slot, one slot per character) and their stack of
+      // pending checks (sixteen bytes each) set the figure.
       AddMeasurement(table, t.Name, value, "-", "-");
     }
   });

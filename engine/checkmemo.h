@@ -15,28 +15,31 @@ class TMemo {
   static constexpr uint32_t Value(int check, bool result) { return static_cast<uint32_t>(result) << (kValueShift + check); }
   static constexpr bool ValueOf(uint32_t bits, int check) { return (bits >> (kValueShift + check)) & 1u; }
 
-  // Sized for about four remembered pieces per character, within bounds; it
+  // Sized for about one remembered piece per character, within bounds; it
   // grows beyond them when a text needs more.
   void Reset(size_t textLength) {
     size_t want = kLeastSlots;
-    while (want < textLength * 4 && want < kMostPresetSlots) want <<= 1;
+    while (want < textLength && want < kMostPresetSlots) want <<= 1;
+    std::vector<TSlot>().swap(FSlots);  // the old table goes before the new one is made
     FSlots.assign(want, TSlot{});
     FMask = want - 1;
     FUsed = 0;
   }
   // The slot of piece [a, b), created empty when new.
   uint32_t& At(int a, int b) {
-    uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(a) + 1) << 32) | static_cast<uint32_t>(b);
-    size_t h = Hash(key) & FMask;
+    const uint32_t start = static_cast<uint32_t>(a) + 1;
+    const uint32_t end = static_cast<uint32_t>(b);
+    size_t h = Hash((static_cast<uint64_t>(start) << 32) | end) & FMask;
     for (;;) {
       TSlot& s = FSlots[h];
-      if (s.Key == key) return s.Bits;
-      if (s.Key == 0) {
-        if (2 * (FUsed + 1) > FSlots.size()) {
+      if (s.Start == start && s.End == end) return s.Bits;
+      if (s.Start == 0) {
+        if (4 * (FUsed + 1) > 3 * FSlots.size()) {
           Grow();
           return At(a, b);
         }
-        s.Key = key;
+        s.Start = start;
+        s.End = end;
         ++FUsed;
         return s.Bits;
       }
@@ -48,25 +51,29 @@ class TMemo {
   static constexpr size_t kLeastSlots = 256, kMostPresetSlots = size_t(1) << 22;
   static_assert((kLeastSlots & (kLeastSlots - 1)) == 0 && (kMostPresetSlots & (kMostPresetSlots - 1)) == 0,
                 "slot counts are powers of two: the hash is masked");
+  // Twelve bytes: a piece's ends and its bits; Start 0 marks a free slot.
   struct TSlot {
-    uint64_t Key = 0;
+    uint32_t Start = 0;  // a + 1
+    uint32_t End = 0;
     uint32_t Bits = 0;
   };
+  static_assert(sizeof(TSlot) == 12, "the memo's slot packs to three words");
   static size_t Hash(uint64_t k) {
     k ^= k >> 33;
     k *= 0xff51afd7ed558ccdULL;
     k ^= k >> 33;
     return static_cast<size_t>(k);
   }
+  // Filled to three quarters: twice the slots.
   void Grow() {
     std::vector<TSlot> old;
     old.swap(FSlots);
     FSlots.assign(old.size() * 2, TSlot{});
     FMask = FSlots.size() - 1;
     for (const TSlot& s : old) {
-      if (!s.Key) continue;
-      size_t h = Hash(s.Key) & FMask;
-      while (FSlots[h].Key) h = (h + 1) & FMask;
+      if (!s.Start) continue;
+      size_t h = Hash((static_cast<uint64_t>(s.Start) << 32) | s.End) & FMask;
+      while (FSlots[h].Start) h = (h + 1) & FMask;
       FSlots[h] = s;
     }
   }

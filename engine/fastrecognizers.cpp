@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -146,6 +147,29 @@ bool PlainNames(const TRegistry& registry) {
   return true;
 }
 
+// A stack in fixed chunks: a long chain of pending checks never copies its
+// frames, as a vector's growth would with the old and new storage both alive.
+template <typename T>
+class TChunkedStack {
+ public:
+  size_t size() const { return FSize; }
+  void clear() { FSize = 0; }
+  T& back() { return FChunks[(FSize - 1) >> kShift][(FSize - 1) & kMask]; }
+  void push_back(const T& item) {
+    // Left uninitialised: a frame is written before it is read.
+    if ((FSize >> kShift) == FChunks.size()) FChunks.push_back(std::unique_ptr<T[]>(new T[size_t(1) << kShift]));
+    FChunks[FSize >> kShift][FSize & kMask] = item;
+    ++FSize;
+  }
+  void pop_back() { --FSize; }
+
+ private:
+  static constexpr int kShift = 10;  // 1024 items a chunk
+  static constexpr size_t kMask = (size_t(1) << kShift) - 1;
+  std::vector<std::unique_ptr<T[]>> FChunks;
+  size_t FSize = 0;
+};
+
 class TFastRecognizers final : public TRecognizers {
  public:
   explicit TFastRecognizers(const TGrammar& grammar) : G(grammar), Index(G) {
@@ -162,7 +186,7 @@ class TFastRecognizers final : public TRecognizers {
  private:
   struct TFrame {
     uint8_t Check;
-    uint8_t Phase;  // splitters: 0 fresh, 1 left side of Cand, 2 right side
+    uint8_t Phase;  // splitters: 0 fresh, 1 left side of Cand, 2 right side; any: 1 enclosed
     uint8_t Sub;    // next item of the operand list being tried
     int I, J;
     int Cand;
@@ -222,7 +246,7 @@ class TFastRecognizers final : public TRecognizers {
   bool FPruned = true, FCommaNumbers = false;
   TMemo Memo;
   std::unordered_map<uint64_t, int> FFrontier;
-  std::vector<TFrame> Stack;
+  TChunkedStack<TFrame> Stack;
   TFrame FNeed{};
 };
 
@@ -262,7 +286,7 @@ int TFastRecognizers::Immediate(uint8_t check, int a, int b, bool plausibleKnown
     case kNeg: return Index[a] == '-' ? -1 : 0;
     case kC1:
     case kC2: {
-      int p = Index.OpenAfter(a);
+      int p = Index.OpenAfter(a, b);
       if (p >= b || p == a || Index[b - 1] != ')') return 0;
       if (Pruned(a, b) && Index.ClosingBracket(p) != b - 1) return 0;
       return NameInRegistry(a, p, check == kC2) ? -1 : 0;
@@ -316,7 +340,9 @@ bool TFastRecognizers::Eval(uint8_t check, int a, int b) {
     }
     const TFrame f = Stack.back();
     Stack.pop_back();
-    Memo.At(f.I, f.J) |= TMemo::Known(f.Check) | TMemo::Value(f.Check, result);
+    uint32_t known = TMemo::Known(f.Check) | TMemo::Value(f.Check, result);
+    if (f.Check == kExpr && f.Phase == 1) known |= TMemo::Known(kB) | TMemo::Value(kB, result);  // the same answer
+    Memo.At(f.I, f.J) |= known;
   }
   return Get(check, a, b) == 1;
 }
@@ -440,12 +466,17 @@ int TFastRecognizers::Step(TFrame& f) {
   switch (f.Check) {
     case kB: return Get(kExpr, a + 1, b - 1);
     case kExpr:
-      if (Enclosed(a, b)) return Get(kB, a, b);  // nothing else accepts it
+      if (Enclosed(a, b)) {
+        // Nothing else accepts it, and bracketed only asks for the inside: asked
+        // here, so a deep nest of brackets keeps one pending frame a pair, not two.
+        f.Phase = 1;
+        return Get(kExpr, a + 1, b - 1);
+      }
       return AnyStep(kExprList, a, b, f.Sub);
     case kNeg: return AnyStep(kNegOperand, a + 1, b, f.Sub);
-    case kC1: return Get(kB, Index.OpenAfter(a), b);
+    case kC1: return Get(kB, Index.OpenAfter(a, b), b);
     case kC2: {
-      const int p = Index.OpenAfter(a), lo = p + 1, hi = b - 1;
+      const int p = Index.OpenAfter(a, b), lo = p + 1, hi = b - 1;
       for (;;) {
         if (f.Phase == 0) {
           f.Cand = NextCandidate(kComma, lo, hi, f.Cand);
@@ -615,14 +646,14 @@ TClassification TFastRecognizers::Classify(sv text) {
       break;
     }
     case kC1: {
-      int p = Index.OpenAfter(a), x = p + 1, y = b - 1;
+      int p = Index.OpenAfter(a, b), x = p + 1, y = b - 1;
       NameInRegistry(a, p, false, &c.Routine);
       ExprOutput(x, y);
       c.Left = View(x, y);
       break;
     }
     case kC2: {
-      int p = Index.OpenAfter(a), lo = p + 1, hi = b - 1;
+      int p = Index.OpenAfter(a, b), lo = p + 1, hi = b - 1;
       NameInRegistry(a, p, true, &c.Routine);
       for (int q = NextCandidate(kComma, lo, hi, -1); q >= 0; q = NextCandidate(kComma, lo, hi, q)) {
         if (!Eval(kExpr, lo, q) || !Eval(kExpr, q + 1, hi)) continue;
@@ -707,7 +738,7 @@ void TFastRecognizers::FailurePieces(int a, int b, TClassification& c) {
     c.Left = piece(x, y);
     c.Right = piece(u, v);
   }
-  const int p = a < b ? Index.OpenAfter(a) : b;
+  const int p = Index.OpenAfter(a, b);
   if (p < b && p > a && Index[b - 1] == ')') {
     if (NameInRegistry(a, p, false)) c.Left = piece(p + 1, b - 1);
     if (NameInRegistry(a, p, true)) {

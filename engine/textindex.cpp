@@ -29,32 +29,12 @@ std::string_view TTextIndex::Build(std::string text) {
     int c = closeAt[DepthSlot(k)];
     NextLower[k] = c < 0 ? n + 1 : c + 1;
   }
-  Match.assign(n, -1);
-  std::vector<int> open;
-  for (int k = 0; k < n; ++k) {
-    if (S[k] == '(') open.push_back(k);
-    if (S[k] == ')' && !open.empty()) {
-      Match[open.back()] = k;
-      open.pop_back();
-    }
-  }
-  NextCommaAtDepth.assign(n + 1, INT_MAX);
-  std::fill(closeAt.begin(), closeAt.end(), INT_MAX);
-  for (int k = n - 1; k >= 0; --k) {
-    if (S[k] == ',') closeAt[DepthSlot(k)] = k;
-    NextCommaAtDepth[k] = closeAt[DepthSlot(k)];
-  }
-  NameRunStart.assign(n + 1, 0);
-  LastWordEnd.assign(n + 1, 0);
-  for (int k = 1; k <= n; ++k) {
-    NameRunStart[k] = IsNameChar(S[k - 1]) ? NameRunStart[k - 1] : k;
-    if (k == 1) NameRunStart[k] = IsNameChar(S[0]) ? 0 : 1;
-    LastWordEnd[k] = WordAt(k - kWordWidth) ? k : LastWordEnd[k - 1];
-  }
-  NextOpen.assign(n + 1, n);
-  for (int k = n - 1; k >= 0; --k) NextOpen[k] = S[k] == '(' ? k : NextOpen[k + 1];
+  std::vector<int>().swap(closeAt);
   FMaxNameLength = 0;
   for (const auto& e : G.Variables.Entries()) FMaxNameLength = std::max(FMaxNameLength, e.Name.size());
+  FMaxFunctionNameLength = 0;
+  for (const auto* registry : {&G.Functions1, &G.Functions2})
+    for (const auto& e : registry->Entries()) FMaxFunctionNameLength = std::max(FMaxFunctionNameLength, e.Name.size());
   FindPositions();
   FindHazards();
   FindExponentSigns();
@@ -97,33 +77,59 @@ void TTextIndex::FindPositions() {
   FSlash.Reserve(of('/'));
   FCaret.Reserve(of('^'));
   FComma.Reserve(of(','));
+  // The derived lists take what they hold (Finish trims them): most signs belong in them.
   FBinaryPlus.Reserve(of('+'));
   FBinarySign.Reserve(of('+') + of('-'));
   FPlusAfterOperand.Reserve(of('+'));
   FMinusAfterOperand.Reserve(of('-'));
   for (int k = 0; k < n; ++k) {
     char c = S[k];
-    int d = DepthKey(k);
     switch (c) {
-      case '+': FPlus.Add(d, k); break;
-      case '-': FMinus.Add(d, k); break;
-      case '*': FStar.Add(d, k); break;
-      case '/': FSlash.Add(d, k); break;
-      case '^': FCaret.Add(d, k); break;
-      case ',': FComma.Add(d, k); break;
+      case '+': FPlus.Add(k); break;
+      case '-': FMinus.Add(k); break;
+      case '*': FStar.Add(k); break;
+      case '/': FSlash.Add(k); break;
+      case '^': FCaret.Add(k); break;
+      case ',': FComma.Add(k); break;
       default: break;
     }
     if ((c == '+' || c == '-') && k > 0 && BinarySignAt(k)) {
-      FBinarySign.Add(d, k);
-      if (c == '+') FBinaryPlus.Add(d, k);
+      FBinarySign.Add(k);
+      if (c == '+') FBinaryPlus.Add(k);
     }
-    if ((c == '+' || c == '-') && k >= 1 && AtomMayEnd(k))
-      (c == '+' ? FPlusAfterOperand : FMinusAfterOperand).Add(d, k);
-    if (WordAt(k)) (c == 'D' ? FDivWord : FModWord).Add(d, k);
+    if ((c == '+' || c == '-') && k >= 1 && AtomMayEnd(k)) (c == '+' ? FPlusAfterOperand : FMinusAfterOperand).Add(k);
+    if (WordAt(k)) (c == 'D' ? FDivWord : FModWord).Add(k);
   }
-  for (TPositions* p : {&FPlus, &FMinus, &FStar, &FSlash, &FCaret, &FComma, &FDivWord, &FModWord, &FBinaryPlus,
-                        &FBinarySign, &FPlusAfterOperand, &FMinusAfterOperand})
-    p->Finish();
+  // A derived list holds some of its operator's positions; most often all of
+  // them (binary operators), and is then that list.
+  const auto shareOrKeep = [](TPositions& derived, const TPositions& whole) {
+    if (derived.Count() == whole.Count()) derived.Share(whole);
+  };
+  shareOrKeep(FBinaryPlus, FPlus);
+  shareOrKeep(FPlusAfterOperand, FPlus);
+  shareOrKeep(FMinusAfterOperand, FMinus);
+  if (FMinus.Count() == 0) shareOrKeep(FBinarySign, FPlus);
+  else if (FPlus.Count() == 0) shareOrKeep(FBinarySign, FMinus);
+  // The operator lists are also scanned at every depth (the literal order, the
+  // failure pieces); the derived ones only per depth.
+  for (TPositions* p : {&FPlus, &FMinus, &FStar, &FSlash, &FCaret, &FComma, &FDivWord, &FModWord})
+    FinishPositions(*p, true);
+  for (TPositions* p : {&FBinaryPlus, &FBinarySign, &FPlusAfterOperand, &FMinusAfterOperand})
+    if (!p->Shared()) FinishPositions(*p, false);
+}
+
+void TTextIndex::FinishPositions(TPositions& positions, bool anyDepth) const {
+  positions.Finish(FDepthSlots, FLeastDepthKey, [this](int pos) { return DepthSlot(pos); }, anyDepth);
+}
+
+int TTextIndex::NameStart(int lo, int b) const {
+  const int floor = std::max(lo, b - static_cast<int>(std::min<size_t>(FMaxNameLength, static_cast<size_t>(b))) - 1);
+  int x = b;
+  while (x > floor && IsNameChar(S[x - 1])) --x;
+  // A DIV or MOD word ending in the run ends the name's room before it.
+  for (int k = b; k > x; --k)
+    if (WordAt(k - kWordWidth)) return k;
+  return x;
 }
 
 // The least end of a number literal from h whose value may reach 10^(threshold-1):
@@ -163,15 +169,14 @@ void TTextIndex::FindExponentSigns() {
   const char sep = Separator();
   FPairedExponentSign.Clear();
   FPairedExponentPlus.Clear();
-  FPreviousExponentSign.assign(n, -1);
-  FPreviousExponentPlus.assign(n, -1);
+  FPreviousExponentSign.Clear();
+  FPreviousExponentPlus.Clear();
   // Per depth: the last exponent sign (and +), and the last separator after which
   // a new operand begins.
   std::vector<int> lastSign(FDepthSlots, -1), lastPlus(FDepthSlots, -1), lastSeparator(FDepthSlots, -1),
       lastPlusSeparator(FDepthSlots, -1);
   for (int k = 0; k < n; ++k) {
     const char c = S[k];
-    const int d = DepthKey(k);
     const int slot = DepthSlot(k);
     if (c == '*' || c == '/' || c == '^' || WordAt(k)) lastSeparator[slot] = lastPlusSeparator[slot] = k;
     if (c == '-') lastPlusSeparator[slot] = k;
@@ -179,19 +184,19 @@ void TTextIndex::FindExponentSigns() {
                               (IsDigit(S[k - 2]) || S[k - 2] == '.' || S[k - 2] == sep);
     if (!exponentSign) continue;
     if (lastSign[slot] >= 0 && lastSeparator[slot] < lastSign[slot]) {
-      FPreviousExponentSign[k] = lastSign[slot];
-      FPairedExponentSign.Add(d, k);
+      FPreviousExponentSign.Add(k, lastSign[slot]);
+      FPairedExponentSign.Add(k);
     }
     lastSign[slot] = k;
     if (c != '+') continue;
     if (lastPlus[slot] >= 0 && lastPlusSeparator[slot] < lastPlus[slot]) {
-      FPreviousExponentPlus[k] = lastPlus[slot];
-      FPairedExponentPlus.Add(d, k);
+      FPreviousExponentPlus.Add(k, lastPlus[slot]);
+      FPairedExponentPlus.Add(k);
     }
     lastPlus[slot] = k;
   }
-  FPairedExponentSign.Finish();
-  FPairedExponentPlus.Finish();
+  FinishPositions(FPairedExponentSign, false);
+  FinishPositions(FPairedExponentPlus, false);
 }
 
 void TTextIndex::FindHazards() {
@@ -228,7 +233,7 @@ void TTextIndex::FindHazards() {
 bool TTextIndex::AtomMayEnd(int e) const {
   if (EndsWithAtom(0, e)) return true;
   // A piece starting inside the name characters may end in a shorter name.
-  const int from = std::max(NameRunStart[e], LastWordEnd[e]);
+  const int from = NameStart(0, e);
   for (int x = std::max(from, e - static_cast<int>(FMaxNameLength)); x < e; ++x)
     if (G.Variables.Find(View(x, e))) return true;
   return false;
@@ -243,7 +248,7 @@ bool TTextIndex::EndsWithAtom(int a, int b) const {
   if (!G.PascalNumberformat && last == 'E' && mantissa(b - 2)) return true;
   if (!G.PascalNumberformat && (last == '+' || last == '-')) return b - a >= 3 && S[b - 2] == 'E' && mantissa(b - 3);
   // Else a variable: the name characters at the end, after a DIV or MOD word.
-  const int x = std::max({a, NameRunStart[b], LastWordEnd[b]});
+  const int x = NameStart(a, b);
   return x < b && G.Variables.Find(View(x, b)) != nullptr;
 }
 

@@ -162,6 +162,10 @@ TEST_P(TDifferential, FastAndLiteralAgreeOnChosenTexts) {
       "A*B+C*D", "X-X-X-X-X", "X/X/X/X", "X+X+X+X", "-(X)", "-(-X)", "--X", "X^1E30", "1E5000",
       "X+1E5000", "Q+1E5000", "X*+2", "X/-2", "XDIV-2", "XMOD+2", "A-B+C", "A+B-C", "-A+B",
       "MODEMODE", "XMODE", "MODE-1", "MODEDIVMODE", "2^MODE",
+      // Name runs and calls farther back than any registered name is long.
+      "XXXXXXXXXXXXXXXX+1", "1+XXXXXXXXXXXXDIVX", "XYZSIN(X)+1", "SINSINSINSIN(X)", "XXXXXXXXMAX(1,2)",
+      "XXXXXXXXXXXXXMODE", "2*ABCDEFGHIJ(X)", "X+(1,2)", "MAX((1,2),3)", "INTPOWER(2,3)", "ARCTAN(1)-1",
+      "XINTPOWER(2,3)", "2*INTPOWER(X,2)",
   };
   for (const char* t : texts) {
     ASSERT_EQ(Walk(*literal, t), Walk(*fast, t)) << "text: " << t;
