@@ -353,7 +353,14 @@ std::string TIniFile::Text() const {
     text += end.empty() && i + 1 < LineCount() ? FLineEnd : end;
   }
   if (FEncoding == TTextEncoding::Utf8 && FRawPrefix.empty() && FRawSuffix.empty()) return text;
-  return FRawPrefix + EncodeText(text, FEncoding) + FRawSuffix;
+  std::string encoded = FRawPrefix + EncodeText(text, FEncoding) + FRawSuffix;
+  // Once the bytes that made a file no UTF-8 are written over, code-page bytes
+  // may form UTF-8 (or a UTF-16 mark) and would read back as other characters:
+  // such a file is written as UTF-8, every character kept.
+  if (FEncoding == TTextEncoding::Windows1252 && DetectEncoding(encoded) != TTextEncoding::Windows1252 &&
+      encoded != FRawPrefix + text)
+    return FRawPrefix + text;
+  return encoded;
 }
 
 void TIniFile::UpdateFile() {

@@ -74,6 +74,22 @@ TEST_F(EncodingTest, ACharacterTheCodePageCannotHoldMakesTheFileUtf8) {
   EXPECT_EQ(TIniFile(path).Encoding(), TTextEncoding::Utf8);
 }
 
+TEST_F(EncodingTest, ACodePageFileThatWouldReadBackAsUtf8IsWrittenAsUtf8) {
+  // "\xC3\xA4" is "Ã¤" in the code page; the junk byte alone made the file no UTF-8.
+  for (const std::string& before : {std::string("[E]\nTitle=\xC3\xA4\nJunk=\xFF\n"),
+                                     std::string("\xEF\xBB\xBF[E]\nTitle=\xC3\xA4\nJunk=\xFF\n")}) {
+    const std::string path = Put(before);
+    TIniFile ini(path);
+    ASSERT_EQ(ini.ReadString("E", "Title", ""), "\xC3\x83\xC2\xA4");
+    ini.WriteString("E", "Junk", "1");
+    EXPECT_EQ(TIniFile(path).ReadString("E", "Title", ""), "\xC3\x83\xC2\xA4") << ReadFile(path);
+  }
+  // Text that reads the same either way keeps its code page.
+  const std::string path = Put("[E]\nTitle=caf\xE9\nJunk=\xFF\n");
+  TIniFile(path).WriteString("E", "Junk", "1");
+  EXPECT_EQ(ReadFile(path), "[E]\nTitle=caf\xE9\nJunk=1\n");
+}
+
 TEST_F(EncodingTest, ChartsOpenAndSaveByteForByte) {
   // A chart as the program writes it, in each form: a load and a save of the
   // same values writes the very same bytes, and the first section is read.
