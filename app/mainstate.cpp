@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/chartfile.h"
+#include "app/folders.h"
 #include "app/inifile.h"
 #include "app/numtext.h"
 
@@ -34,8 +35,18 @@ void TMainState::InitializeParts() {
 }
 
 void TMainState::Initialize(const std::string& programFolder) {
+  TStartFolders folders;
+  folders.ProgramFolder = programFolder;
+  if (!programFolder.empty() && programFolder.back() != '/') folders.ProgramFolder += '/';
+  const std::string startup = folders.ProgramFolder + kStartupChartName;
+  struct stat info {};
+  if (stat(startup.c_str(), &info) == 0 && S_ISREG(info.st_mode)) folders.StartupChart = startup;
+  Initialize(folders);
+}
+
+void TMainState::Initialize(const TStartFolders& folders) {
   InitializeParts();
-  ChartFolder = programFolder;
+  ChartFolder = folders.ProgramFolder;
   if (!ChartFolder.empty() && ChartFolder.back() != '/') ChartFolder += '/';
   // Bare chart names then resolve beside the program; a folder that cannot be
   // entered leaves the current directory as it is. Save pic and the placeholder
@@ -43,9 +54,23 @@ void TMainState::Initialize(const std::string& programFolder) {
   if (!ChartFolder.empty()) {
     [[maybe_unused]] const int entered = chdir(ChartFolder.c_str());
   }
-  const std::string startup = ChartFolder + kStartupChartName;
-  struct stat info {};
-  if (stat(startup.c_str(), &info) == 0 && S_ISREG(info.st_mode)) LoadChart(startup);
+  if (folders.StartupChart.empty()) return;
+  if (folders.StartupFileName.empty()) return LoadChart(folders.StartupChart);
+  // An installed chart read as the user's own: Save writes into the program
+  // folder, never where it was installed, also after an error of the recompute.
+  const std::string programFolder = ChartFolder;
+  auto takeUserName = [&] {
+    FileName = folders.StartupFileName;
+    ChartFolder = programFolder;
+    UpdateCaption();
+  };
+  try {
+    LoadChart(folders.StartupChart);
+  } catch (...) {
+    takeUserName();
+    throw;
+  }
+  takeUserName();
 }
 
 bool TMainState::Unnamed() const { return FileName == kNoFileName || FileName == kNewFileName; }

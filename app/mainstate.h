@@ -28,6 +28,8 @@ inline constexpr const char* kNotYetNamedMessage = "Not yet named, use 'Save as.
 ZEPHAL_EXCEPTION_CLASS(EOutOfMemory, Exception);
 inline constexpr const char* kTooManyPointsMessage = "Not enough memory to plot %s points";
 
+struct TStartFolders;
+
 class TMainState : public TComponent {
  public:
   TMainState(TComponent* owner, TChart& chart, TUserDialogs& dialogs);
@@ -36,6 +38,9 @@ class TMainState : public TComponent {
   // Start-up: parsers and definitions, "None", the program folder made current,
   // "default.grf" from it loaded when present.
   void Initialize(const std::string& programFolder);
+  // The same with the folders and the chart of a start chosen outside (see
+  // app/folders.h): a chart named on the command line, the user's data folder.
+  void Initialize(const TStartFolders& folders);
   // Only the first part of it: parsers, definitions and "None" (the
   // command-line tool neither changes folder nor loads a start-up chart).
   void InitializeParts();

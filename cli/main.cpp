@@ -5,6 +5,7 @@
 
 #include "cli/command.h"
 #include "cli/output.h"
+#include "zephalversion.h"
 
 std::vector<TCliCommand>& MutableCommands() {
   static std::vector<TCliCommand> commands;
@@ -21,7 +22,10 @@ const std::vector<TCliCommand>& CliCommands() { return MutableCommands(); }
 static void PrintUsage(std::FILE* out) {
   std::fprintf(out, "usage: zephal-cli COMMAND [OPTIONS] [ARGS]\n\ncommands:\n");
   for (const TCliCommand& c : CliCommands()) std::fprintf(out, "  %-8s %s\n", c.Name, c.Summary);
-  std::fprintf(out, "\nzephal-cli COMMAND --help explains one command.\n\n%s", kExitStatusHelp);
+  std::fprintf(out,
+               "\nzephal-cli COMMAND --help explains one command, zephal-cli --version\n"
+               "shows the version.\n\n%s",
+               kExitStatusHelp);
 }
 
 int main(int argc, char** argv) {
@@ -33,6 +37,10 @@ int main(int argc, char** argv) {
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
       PrintUsage(stdout);
+      return kExitSuccess;
+    }
+    if (name == "--version") {
+      std::printf("zephal-cli %s\n", kZephalVersion);
       return kExitSuccess;
     }
     for (const TCliCommand& c : CliCommands()) {

@@ -34,6 +34,18 @@ convert -size 64x64 xc:none \
   -fill none -stroke "$curve" -strokewidth 3 -draw "polyline $(rose 3 32 33 26 240)" \
   -depth 8 "$res/zephal.png"
 
+# The window icon at the other sizes of the icon theme (64 is the one above),
+# drawn at each size rather than scaled from one picture.
+mkdir -p "$res/icons"
+for size in 16 22 24 32 48 128 256; do
+  f=$(awk -v s="$size" 'BEGIN { print s / 64 }')
+  px() { awk -v f="$f" -v v="$1" 'BEGIN { printf "%.2f", v * f }'; }
+  convert -size "${size}x${size}" xc:none \
+    -fill "$background" -stroke none -draw "roundrectangle $(px 1),$(px 1) $(px 62),$(px 62) $(px 10),$(px 10)" \
+    -fill none -stroke "$curve" -strokewidth "$(px 3)" -draw "polyline $(rose 3 "$(px 32)" "$(px 33)" "$(px 26)" 240)" \
+    -depth 8 "$res/icons/zephal-$size.png"
+done
+
 # The same icon as SVG for the desktop entry.
 points=$(rose 3 32 33 26 240)
 cat > "$res/zephal.svg" <<SVG

@@ -16,6 +16,9 @@
 
 namespace {
 
+// Pixels per inch of the window's layout.
+constexpr int kScreenResolution = 96;
+
 [[noreturn]] void Raise(const char* message, const QString& fileName) {
   throw EChartOutputError(FormatText(message, fileName.toStdString()));
 }
@@ -33,6 +36,22 @@ class TWhiteBackWall {
   TPlotChart& FChart;
   const QColor FColor;
   const bool FSolid;
+};
+
+// The printer at the screen's resolution while it prints: fonts given in
+// points then keep the size they have in the window's pixel layout, and only
+// the scale to the page enlarges the whole drawing. A printer's resolution
+// changes no vector output, only its coordinates.
+class TScreenResolution {
+ public:
+  explicit TScreenResolution(QPrinter& printer) : FPrinter(printer), FResolution(printer.resolution()) {
+    FPrinter.setResolution(kScreenResolution);
+  }
+  ~TScreenResolution() { FPrinter.setResolution(FResolution); }
+
+ private:
+  QPrinter& FPrinter;
+  const int FResolution;
 };
 
 // Scales the chart's own size into target, centred, keeping its proportions.
@@ -109,7 +128,7 @@ bool DrawSvg(TPlotChart& chart, QIODevice& device, const QSize& size) {
   generator.setOutputDevice(&device);
   generator.setSize(size);
   generator.setViewBox(QRect(QPoint(0, 0), size));
-  generator.setResolution(96);
+  generator.setResolution(kScreenResolution);
   QCPPainter painter;
   if (!painter.begin(&generator)) return false;
   DrawScaled(chart, painter, QRectF(QPointF(0, 0), QSizeF(size)), size);
@@ -135,7 +154,7 @@ void WriteChartPicture(TPlotChart& chart, const QString& fileName, const QString
   if (f == QLatin1String("pdf")) {
     // A PDF page of size points at 96 dpi: one point per pixel of the picture.
     return WriteThroughSaveFile(fileName, [&](QIODevice& file) {
-      return DrawPdf(chart, file, PictureLayout(size), 96, size);
+      return DrawPdf(chart, file, PictureLayout(size), kScreenResolution, size);
     });
   }
   if (f == QLatin1String("svg"))
@@ -160,12 +179,14 @@ void PrintChart(TPlotChart& chart, QPrinter& printer) {
   TWhiteBackWall whiteWall(chart);
   if (toFile) {
     // QPrinter opens and closes its file itself and reports no write error:
-    // the same page is drawn with a PDF writer on a file of our own.
+    // the same page is drawn with a PDF writer on a file of our own, at the
+    // window's layout like the printer below.
     const QString fileName = printer.outputFileName();
     return WriteThroughSaveFile(fileName, [&](QIODevice& file) {
-      return DrawPdf(chart, file, printer.pageLayout(), printer.resolution(), chart.size());
+      return DrawPdf(chart, file, printer.pageLayout(), kScreenResolution, chart.size());
     });
   }
+  TScreenResolution screenResolution(printer);
   QCPPainter painter;
   if (!painter.begin(&printer)) throw EChartOutputError(kPrintFailedMessage);
   DrawScaled(chart, painter, printer.pageRect(QPrinter::DevicePixel).translated(

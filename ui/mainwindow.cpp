@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -13,11 +15,14 @@
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 #include <new>
 
+#include "app/folders.h"
 #include "app/mainstate.h"
 #include "dialogs/aboutbox.h"
 #include "dialogs/expressiondlg.h"
@@ -56,7 +61,8 @@ void ShowPlainBox(QMessageBox& box) {
 }  // namespace
 
 TForm1::TForm1(const QString& programFolder)
-    : FProgramFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder) {
+    : FProgramFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder),
+      FFolders(&SystemFolders()) {
   setObjectName(QStringLiteral("Form1"));
   resize(kDesignWidth, kDesignHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -64,6 +70,8 @@ TForm1::TForm1(const QString& programFolder)
   CreateChart();
   CreateFooter();
   CreateMenu();
+  CreateStatusBar();
+  setAcceptDrops(true);
   FState = std::make_unique<TMainState>(nullptr, *Chart1, *this);
   // Adaptive curves follow the view; before the start-up nothing is plotted.
   FResampler = new TResampler(
@@ -107,34 +115,38 @@ QAction* TForm1::AddCommand(QMenu* menu, const char* name, const char* caption, 
   return action;
 }
 
+// Every menu and item has an access key, unique within its menu.
 void TForm1::CreateMenu() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("File1"));
-  AddCommand(file, "New1", "New", &TForm1::New1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-  AddCommand(file, "Open1", "Open...", &TForm1::Open1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  AddCommand(file, "Save1", "Save", &TForm1::Save1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  AddCommand(file, "Saveas1", "Save as...", &TForm1::Saveas1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  AddCommand(file, "New1", "&New", &TForm1::New1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  AddCommand(file, "Open1", "&Open...", &TForm1::Open1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  CreateRecentMenu(file);
+  AddCommand(file, "Save1", "&Save", &TForm1::Save1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  AddCommand(file, "Saveas1", "Save &as...", &TForm1::Saveas1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   file->addSeparator()->setObjectName(QStringLiteral("N1"));
-  AddCommand(file, "PrintSetup1", "Print Setup...", &TForm1::PrintSetup1Click);
-  AddCommand(file, "Print1", "Print", &TForm1::Print1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  AddCommand(file, "PrintSetup1", "Print Set&up...", &TForm1::PrintSetup1Click);
+  AddCommand(file, "Print1", "&Print", &TForm1::Print1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  AddCommand(file, "ExportPicture1", "&Export picture...", &TForm1::ExportPicture1Click);
   file->addSeparator()->setObjectName(QStringLiteral("N2"));
-  AddCommand(file, "Exit1", "E&xit", &TForm1::Exit1Click);
+  AddCommand(file, "Exit1", "E&xit", &TForm1::Exit1Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-  QMenu* expressions = menuBar()->addMenu(QStringLiteral("Data Expressions"));
+  QMenu* expressions = menuBar()->addMenu(QStringLiteral("&Data Expressions"));
   expressions->setObjectName(QStringLiteral("ExpressionSets1"));
-  AddCommand(expressions, "ExpressionSet11", "Series 1", &TForm1::ExpressionSet11Click);
-  AddCommand(expressions, "ExpressionSet21", "Series 2", &TForm1::ExpressionSet21Click);
+  AddCommand(expressions, "ExpressionSet11", "Series &1", &TForm1::ExpressionSet11Click);
+  AddCommand(expressions, "ExpressionSet21", "Series &2", &TForm1::ExpressionSet21Click);
 
   CreateViewMenu();
 
-  QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("About1"));
-  AddCommand(help, "DefiningFunctions1", "Defining Functions", &TForm1::DefiningFunctions1Click);
-  AddCommand(help, "Navigatingthechart1", "Navigating the chart", &TForm1::Navigatingthechart1Click);
-  AddCommand(help, "About2", "About", &TForm1::About1Click);
+  AddCommand(help, "DefiningFunctions1", "&Defining Functions", &TForm1::DefiningFunctions1Click)
+      ->setShortcut(QKeySequence(Qt::Key_F1));
+  AddCommand(help, "Navigatingthechart1", "&Navigating the chart", &TForm1::Navigatingthechart1Click);
+  AddCommand(help, "About2", "&About", &TForm1::About1Click);
 
   // A command right on the menu bar, without a submenu.
-  QAction* savePic = menuBar()->addAction(QStringLiteral("Save pic"));
+  QAction* savePic = menuBar()->addAction(QStringLiteral("&Save pic"));
   savePic->setObjectName(QStringLiteral("Savepic1"));
   connect(savePic, &QAction::triggered, this, &TForm1::Savepic1Click);
 }
@@ -154,7 +166,8 @@ void TForm1::FormActivate() {
   FInitialized = true;
   RunCommand([this] {
     BeginWait();
-    FState->Initialize(FProgramFolder.toStdString());
+    FChosenChart = FStartupChart.toStdString();
+    FState->Initialize(ChooseStartFolders(FProgramFolder.toStdString(), FStartupChart.toStdString(), *FFolders));
   });
 }
 
@@ -172,6 +185,7 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::RunCommand(const std::function<void()>& command) {
   if (!FInitialized) FormActivate();
+  ++FCommandDepth;
   try {
     command();
   } catch (const std::bad_alloc&) {
@@ -183,6 +197,8 @@ void TForm1::RunCommand(const std::function<void()>& command) {
   } catch (...) {
     ShowError(Q(kUnknownErrorMessage));
   }
+  // A command that runs inside another's dialog (a redraw) leaves its chart alone.
+  if (--FCommandDepth == 0) RememberChosenChart();
   EndWait();
   setWindowTitle(Q(FState->Caption));
   AfterCommand();
@@ -241,6 +257,7 @@ bool TForm1::OpenFileName(const std::string& initialFolder, std::string& fileNam
   dialog.setFileMode(QFileDialog::AnyFile);  // a name typed for a missing file still loads
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   fileName = dialog.selectedFiles().first().toStdString();
+  FChosenChart = fileName;
   BeginWait();  // the load follows
   return true;
 }
@@ -254,6 +271,7 @@ bool TForm1::SaveFileName(std::string& fileName) {
   dialog.setDefaultSuffix(QStringLiteral("grf"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   fileName = dialog.selectedFiles().first().toStdString();
+  FChosenChart = fileName;
   return true;
 }
 
@@ -348,7 +366,11 @@ void TForm1::Chart1Resize() {
 }
 
 void TForm1::Savepic1Click() {
-  RunCommand([this] { SaveChartPicture(*Chart1, Q(kPictureFileName)); });
+  RunCommand([this] {
+    SaveChartPicture(*Chart1, Q(kPictureFileName));
+    // The current directory may be the user's data folder: say where the picture went.
+    ShowPictureSaved(QDir::current().absoluteFilePath(Q(kPictureFileName)));
+  });
 }
 
 void TForm1::Print1Click() {
@@ -360,6 +382,9 @@ void TForm1::PrintSetup1Click() {
     QPrintDialog dialog(FPrinter.get(), this);
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
     dialog.setWindowTitle(Q(kPrintSetupTitle));
+    // The dialog only chooses printer, paper and orientation: its button must not say Print.
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
+      if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(tr("OK"));
     dialog.exec();
   });
 }

@@ -11,6 +11,8 @@
 #include "app/userdialogs.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QPrinter;
@@ -20,6 +22,7 @@ class TEqualScales;
 class TFinderPanel;
 class TTracer;
 class TExpressionDlg;
+class TFolderSystem;
 class TFuncNotesDlg;
 class TMainState;
 class TNavNotesDlg;
@@ -35,6 +38,15 @@ inline constexpr const char* kOpenDialogFilter = "Graphic Plots (*.grf);;All fil
 inline constexpr const char* kSaveDialogTitle = "Specify a graphics output file";
 inline constexpr const char* kSaveDialogFilter = "Graphics plot files (*.grf);;All files (*)";
 inline constexpr const char* kPrintSetupTitle = "Print Setup";
+inline constexpr const char* kExportDialogTitle = "Export picture";
+inline constexpr const char* kExportDialogFilter =
+    "PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf);;BMP picture (*.bmp)";
+inline constexpr const char* kExportSizeCaption = "Si&ze in pixels:";
+inline constexpr int kMaxPictureSide = 20000;
+// The status bar after a picture was written, with its full path.
+inline constexpr const char* kPictureSavedMessage = "Picture saved as %s";
+// Open recent keeps this many charts, the last opened first.
+inline constexpr int kRecentChartCount = 8;
 // What the error box says for failures that carry no message of their own.
 inline constexpr const char* kOutOfMemoryMessage = "Out of memory";
 inline constexpr const char* kUnknownErrorMessage = "An unknown error ended the command";
@@ -55,12 +67,24 @@ class TForm1 : public QMainWindow, public TUserDialogs {
   void FormActivate();
   bool Initialized() const { return FInitialized; }
 
+  // Before the first activation: the chart named on the command line (an
+  // absolute path) replaces "default.grf".
+  void OpenAtStart(const QString& chartFile);
+  // The platform's folders and environment for the start-up; tests give their own.
+  void UseFolders(const TFolderSystem& folders);
+  // Open recent and a dropped file: LoadChart as Open does, after the save prompt.
+  void OpenChart(const QString& fileName);
+  // The charts of Open recent, the last opened first, from the user's settings.
+  QStringList RecentCharts() const;
+
   TMainState& State() { return *FState; }
   TResampler& Resampler() { return *FResampler; }
   QPrinter& Printer() { return *FPrinter; }
 
   TPlotChart* Chart1 = nullptr;
   QLabel* StaticText1 = nullptr;
+  // The status bar's text under the footer; menus' status tips cover it only while they are open.
+  QLabel* StatusText1 = nullptr;
   // The views of the View menu (ui/viewmenu.cpp).
   TTracer* Tracer = nullptr;
   TEqualScales* EqualScales = nullptr;
@@ -81,6 +105,7 @@ class TForm1 : public QMainWindow, public TUserDialogs {
   void Saveas1Click();
   void PrintSetup1Click();
   void Print1Click();
+  void ExportPicture1Click();
   void Exit1Click();
   void ExpressionSet11Click();
   void ExpressionSet21Click();
@@ -99,11 +124,18 @@ class TForm1 : public QMainWindow, public TUserDialogs {
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateChart();
   void CreateFooter();
   void CreateMenu();
+  void CreateStatusBar();
+  void CreateRecentMenu(QMenu* file);
+  void FillRecentMenu();
+  // Puts the chart a command chose first in Open recent, once it is the current chart.
+  void RememberChosenChart();
   void CreateViewMenu();
   void CreateViews();
   // The views follow what a command changed.
@@ -114,11 +146,17 @@ class TForm1 : public QMainWindow, public TUserDialogs {
   // follows the state, and a wait cursor it started ends.
   void RunCommand(const std::function<void()>& command);
   void ShowError(const QString& message);
+  void ShowPictureSaved(const QString& path);
   void SeriesCommand(int index);
   void BeginWait();
   void EndWait();
 
   QString FProgramFolder;
+  QString FStartupChart;
+  const TFolderSystem* FFolders = nullptr;
+  std::string FChosenChart;  // what the last file dialog or drop named
+  int FCommandDepth = 0;      // commands running, one inside another's modal loop
+  QMenu* FRecentMenu = nullptr;
   bool FInitialized = false;
   bool FWaiting = false;
   QWidget* FClient = nullptr;

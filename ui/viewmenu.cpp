@@ -1,10 +1,10 @@
 // The View menu and the views behind it: tracing, equal scales, the finder
 // table and the constants panel.
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
-#include <QStatusBar>
 
 #include "app/finders.h"
 #include "app/mainstate.h"
@@ -57,7 +57,7 @@ void TForm1::CreateViews() {
         }
         return ts;
       },
-      [this](const QString& text) { statusBar()->showMessage(text); });
+      [this](const QString& text) { StatusText1->setText(text); });
   connect(Tracer, &TTracer::Stopped, this, [this] {
     const QSignalBlocker block(FTraceAction);
     FTraceAction->setChecked(false);
@@ -118,7 +118,7 @@ void TForm1::Trace1Click(bool on) {
   if (Tracer->Start()) return;
   const QSignalBlocker block(FTraceAction);
   FTraceAction->setChecked(false);
-  statusBar()->showMessage(QString::fromUtf8(kNothingToTraceText));
+  StatusText1->setText(QString::fromUtf8(kNothingToTraceText));
 }
 
 void TForm1::EqualScales1Click(bool on) {

@@ -120,14 +120,16 @@ TEST_F(ChartWindowTest, RightDragPansBothAxes) {
 TEST_F(ChartWindowTest, WheelZoomsAroundTheCursor) {
   const QCPRange x0 = Chart().xAxis->range();
   const QPoint at = Pixel(0, 3);
+  // The point under the cursor: point 3 of the curve to within the rounding of its pixel.
+  const QPointF under(Chart().xAxis->pixelToCoord(at.x()), Chart().yAxis->pixelToCoord(at.y()));
   for (int step = 0; step < 10; ++step) {
     QWheelEvent wheel(QPointF(at), Chart().mapToGlobal(QPointF(at)), QPoint(), QPoint(0, step < 7 ? 120 : -120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&Chart(), &wheel);
     Settle();
     // The point under the cursor stays there, though new tick labels resize the plot area.
-    EXPECT_NEAR(Chart().xAxis->coordToPixel(Value(0, 3).x()), at.x(), 1.0) << step;
-    EXPECT_NEAR(Chart().yAxis->coordToPixel(Value(0, 3).y()), at.y(), 1.0) << step;
+    EXPECT_NEAR(Chart().xAxis->coordToPixel(under.x()), at.x(), 1.0) << step;
+    EXPECT_NEAR(Chart().yAxis->coordToPixel(under.y()), at.y(), 1.0) << step;
   }
   EXPECT_LT(Chart().xAxis->range().size(), x0.size());
 }

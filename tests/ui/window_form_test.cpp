@@ -41,30 +41,35 @@ TEST_F(WindowTest, StartWithDefaultChartLoadsItOnce) {
   EXPECT_TRUE(Modal.Seen.empty());
 }
 
+// The captions without their access keys (window_desktop_test checks those).
+QString MenuCaption(const QAction* action) { return QString(action->text()).remove(QLatin1Char('&')); }
+
 TEST_F(WindowTest, MenuHasItsItemsInOrder) {
   Start();
   std::vector<std::string> items;
   for (QAction* top : Form().menuBar()->actions()) {
-    std::string entry = top->text().toStdString();
+    std::string entry = MenuCaption(top).toStdString();
     if (top->menu()) {
       entry = top->menu()->objectName().toStdString() + " " + entry + ":";
       for (QAction* item : top->menu()->actions())
         entry += " " + (item->isSeparator() ? std::string("-") : item->objectName().toStdString() + "=" +
-                                                                      item->text().toStdString());
+                                                                      MenuCaption(item).toStdString());
     } else {
       entry = top->objectName().toStdString() + " " + entry;
     }
     items.push_back(entry);
   }
   EXPECT_THAT(items,
-              ElementsAre("File1 File: New1=New Open1=Open... Save1=Save Saveas1=Save as... - "
-                          "PrintSetup1=Print Setup... Print1=Print - Exit1=E&xit",
+              ElementsAre("File1 File: New1=New Open1=Open... OpenRecent1=Open recent Save1=Save "
+                          "Saveas1=Save as... - PrintSetup1=Print Setup... Print1=Print "
+                          "ExportPicture1=Export picture... - Exit1=Exit",
                           "ExpressionSets1 Data Expressions: ExpressionSet11=Series 1 ExpressionSet21=Series 2",
-                          "View1 &View: Trace1=&Trace EqualScales1=&Equal scales - "
-                          "Finders1=&Roots, Extrema and Intersections Constants1=&Constants",
+                          "View1 View: Trace1=Trace EqualScales1=Equal scales - "
+                          "Finders1=Roots, Extrema and Intersections Constants1=Constants",
                           "About1 Help: DefiningFunctions1=Defining Functions "
                           "Navigatingthechart1=Navigating the chart About2=About",
                           "Savepic1 Save pic"));
+  EXPECT_EQ(Form().findChild<QAction*>("Exit1")->text(), "E&xit");
   struct {
     const char* Name;
     QKeySequence Keys;
@@ -73,6 +78,8 @@ TEST_F(WindowTest, MenuHasItsItemsInOrder) {
                          {"Save1", QKeySequence(QStringLiteral("Ctrl+S"))},
                          {"Saveas1", QKeySequence(QStringLiteral("Ctrl+Shift+S"))},
                          {"Print1", QKeySequence(QStringLiteral("Ctrl+P"))},
+                         {"Exit1", QKeySequence(QStringLiteral("Ctrl+Q"))},
+                         {"DefiningFunctions1", QKeySequence(QStringLiteral("F1"))},
                          {"Trace1", QKeySequence(QStringLiteral("Ctrl+T"))}};
   for (const auto& s : shortcuts)
     EXPECT_EQ(Form().findChild<QAction*>(s.Name)->shortcut(), s.Keys) << s.Name;

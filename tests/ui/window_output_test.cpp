@@ -134,6 +134,7 @@ TEST_F(OutputWindowTest, ChartFilesOfEveryTypeAtTheGivenSize) {
   EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
   EXPECT_THROW(WriteChartFile(Chart(), Path("chart.gif"), size), EChartOutputError);
   EXPECT_THROW(WriteChartFile(Chart(), Path("missing/chart.png"), size), EChartOutputError);
+  EXPECT_THROW(WriteChartFile(Chart(), Path("missing/chart.svg"), size), EChartOutputError);
 }
 
 class LocaleSeparators : public TFormatSettingsTest {};

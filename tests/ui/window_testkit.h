@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gmock/gmock.h>
@@ -181,6 +182,8 @@ class WindowTest : public ::testing::Test {
     if (getcwd(cwd, sizeof cwd) != nullptr) FSavedCwd = cwd;
     FSavedFormat = FormatSettings();
     FormatSettings() = TFormatSettings{'.', ','};
+    // Open recent writes the user's settings: each test has its own.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ConfigFolder.path());
   }
   ~WindowTest() override {
     Windows.reset();
@@ -223,6 +226,7 @@ class WindowTest : public ::testing::Test {
   std::string Caption() { return Form().windowTitle().toStdString(); }
 
   QTemporaryDir Folder;
+  QTemporaryDir ConfigFolder;
   std::unique_ptr<TAppWindows> Windows;
   TModalScript Modal;
 

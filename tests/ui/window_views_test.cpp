@@ -48,7 +48,7 @@ TEST_F(ViewsTest, TracingWalksEveryDrawnPointInOrderAndSwitchesSeries) {
   for (int k = 1; k < 11; ++k) {
     Key(&Chart(), Qt::Key_Right);
     EXPECT_EQ(tracer.Point(), k);
-    EXPECT_EQ(Form().statusBar()->currentMessage(), TraceText(QStringLiteral("Series1"), k, k, k * k)) << k;
+    EXPECT_EQ(Form().StatusText1->text(), TraceText(QStringLiteral("Series1"), k, k, k * k)) << k;
   }
   Key(&Chart(), Qt::Key_Right);
   EXPECT_EQ(tracer.Point(), 10) << "stops at the last point";
@@ -59,7 +59,7 @@ TEST_F(ViewsTest, TracingWalksEveryDrawnPointInOrderAndSwitchesSeries) {
   Key(&Chart(), Qt::Key_Up);
   EXPECT_EQ(tracer.Series(), 1);
   EXPECT_EQ(tracer.Point(), 4);
-  EXPECT_EQ(Form().statusBar()->currentMessage(), TraceText(QStringLiteral("Series2"), 0, 0, 1));
+  EXPECT_EQ(Form().StatusText1->text(), TraceText(QStringLiteral("Series2"), 0, 0, 1));
   Key(&Chart(), Qt::Key_Right);
   Key(&Chart(), Qt::Key_Right, Qt::ShiftModifier);
   EXPECT_EQ(tracer.Point(), 12);
