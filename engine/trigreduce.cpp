@@ -1,6 +1,8 @@
 #include "engine/trigreduce.h"
 
-#include <cstring>
+#include <cstdint>
+
+#include "engine/extendedbits.h"
 
 namespace {
 
@@ -20,14 +22,10 @@ uint64_t BitsAt(const uint64_t* p, int pos) {
 
 TReduced ReduceHalfPiLong(Extended x) {
   // |x| = m 2^s with the 64-bit mantissa m; s is in [-44, 2] here.
-  unsigned char bytes[10];
-  std::memcpy(bytes, &x, sizeof bytes);
-  uint64_t m;
-  uint16_t signExponent;
-  std::memcpy(&m, bytes, 8);
-  std::memcpy(&signExponent, bytes + 8, 2);
-  const bool negative = signExponent & 0x8000;
-  const int s = (signExponent & 0x7fff) - 16383 - 63;
+  const TExtendedBits bits = BitsOf(x);
+  const uint64_t m = bits.Mantissa;
+  const bool negative = bits.Negative;
+  const int s = static_cast<int>(bits.Exponent) - 63;
 
   // m * floor(2/pi 2^320) = |x| 2/pi 2^(320 - s), off by less than 2^(s - 256) in |x| 2/pi.
   uint64_t p[kLimbs];

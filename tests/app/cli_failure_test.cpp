@@ -147,14 +147,6 @@ TEST(CliFailures, DecimalSeparatorIsOneCharacterThatCannotBeReadAsPartOfANumber)
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZEPHAL_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZEPHAL_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 TEST(CliFailures, AddressSpaceLimitIsReportedByEveryCommand) {
 #ifdef ZEPHAL_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer's shadow memory needs an unlimited address space";

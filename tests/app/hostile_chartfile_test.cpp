@@ -143,14 +143,6 @@ TEST_F(HostileChartTest, FiftyMegabyteFileLoadsAndKeepsItsOtherLinesOnSave) {
   EXPECT_NE(saved.find("[expression2]\r\nExpressionText=x^2\r\n"), std::string::npos);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZEPHAL_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZEPHAL_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 TEST_F(HostileChartTest, MillionsOfShortLinesLoadInMemoryLinearInTheirSize) {
 #ifdef ZEPHAL_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer's shadow memory needs an unlimited address space";

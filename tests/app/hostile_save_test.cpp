@@ -17,14 +17,6 @@
 
 namespace {
 
-// The names in a folder, so a test sees a temporary file left behind.
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class HostileSaveTest : public StateTest {
  protected:
   // Saves the chart, gives series 1 a title of length titleLength and returns

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "app/curvesettings.h"
 #include "engine/numberformat.h"
@@ -70,6 +72,23 @@ inline bool FileExists(const std::string& path) {
 
 // A test that changes the process-wide number format gets it back after the
 // test, however the test ends.
+// The names in a folder, sorted, so a test sees a temporary file left behind.
+inline std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Under AddressSanitizer the address space is the sanitizer's: limits on it are not tested there.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEPHAL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEPHAL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 class TFormatSettingsTest : public ::testing::Test {
  protected:
   void TearDown() override { FormatSettings() = FSaved; }
