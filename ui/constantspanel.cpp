@@ -116,14 +116,14 @@ void TConstantsPanel::Rebuild() {
       row.Slider = new QSlider(Qt::Horizontal, FBody);
       row.Slider->setObjectName(QStringLiteral("Slider") + name);
       row.Slider->setRange(0, kSliderSteps);
-      row.Slider->setMinimumWidth(160);
+      row.Slider->setMinimumWidth(100);
       row.ValueEdt = new QLineEdit(FBody);
       row.ValueEdt->setObjectName(QStringLiteral("ValueEdt") + name);
       row.MinEdt = new QLineEdit(Q(FloatToStr(row.Min)), FBody);
       row.MinEdt->setObjectName(QStringLiteral("MinEdt") + name);
       row.MaxEdt = new QLineEdit(Q(FloatToStr(row.Max)), FBody);
       row.MaxEdt->setObjectName(QStringLiteral("MaxEdt") + name);
-      for (QLineEdit* edit : {row.ValueEdt, row.MinEdt, row.MaxEdt}) edit->setMaximumWidth(90);
+      for (QLineEdit* edit : {row.ValueEdt, row.MinEdt, row.MaxEdt}) edit->setMaximumWidth(72);
       FGrid->addWidget(label, line, 0);
       FGrid->addWidget(row.MinEdt, line, 1);
       FGrid->addWidget(row.Slider, line, 2);

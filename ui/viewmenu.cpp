@@ -105,6 +105,10 @@ void TForm1::CreateViews() {
   constants->setObjectName(QStringLiteral("Constants1"));
   constants->setText(QStringLiteral("&Constants"));
   FViewMenu->addAction(constants);
+  // Shown at the width its rows need, so the chart keeps most of the window.
+  connect(constants, &QAction::triggered, this, [this](bool shown) {
+    if (shown) resizeDocks({ConstantsPanel}, {ConstantsPanel->sizeHint().width()}, Qt::Horizontal);
+  });
 
   // Remembered from the last run; set here so the toggle applies it.
   FEqualScalesAction->setChecked(UserSettings().value(QString::fromLatin1(kEqualScalesKey), false).toBool());

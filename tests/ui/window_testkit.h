@@ -126,8 +126,8 @@ struct TSeriesFields {
   QString MinV = QStringLiteral("0");
   QString MaxV = QStringLiteral("10");
   QString NbrPoints = QStringLiteral("11");
-  QString Title;
-  QString Constants;
+  QString Title = QString();
+  QString Constants = QString();
   bool Adaptive = false;  // the fixed grid, as every chart before adaptive sampling
 };
 inline TModalScript::THandler FillSeries(const TSeriesFields& f) {
