@@ -88,3 +88,13 @@ std::string ClickMessage(const std::string& seriesName, double x, double y) {
   return kClickedSeriesText + seriesName + kNearPointText + FormatPointValue(x) + "," +
          FormatPointValue(y);
 }
+
+int TickLabelPrecision(double lower, double upper) {
+  const double size = upper - lower;
+  const double magnitude = std::max(std::fabs(lower), std::fabs(upper));
+  if (!(size > 0) || !std::isfinite(size) || !(magnitude > 0)) return kTickLabelDigits;
+  // About five ticks; a step of 2.5 units of its decade needs one digit more.
+  const double step = size / 5;
+  const double digits = std::floor(std::log10(magnitude)) - std::floor(std::log10(step)) + 2;
+  return static_cast<int>(std::clamp(digits, double{kTickLabelDigits}, 17.0));
+}

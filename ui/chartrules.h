@@ -28,6 +28,12 @@ QRect SquareChartGeometry(QSize area, int windowFullWidth);
 std::string FormatPointValue(double value, char decimalSeparator, char thousandSeparator);
 std::string FormatPointValue(double value);  // the process-wide separators
 
+// Significant digits of an axis's tick labels over lower..upper: QCustomPlot's
+// six, or more when the range is so narrow for the size of its values that six
+// would print neighbouring ticks alike (up to the 17 a double holds).
+inline constexpr int kTickLabelDigits = 6;
+int TickLabelPrecision(double lower, double upper);
+
 inline constexpr const char* kClickedSeriesText = " Clicked Series: ";
 inline constexpr const char* kNearPointText = " near point: ";
 std::string ClickMessage(const std::string& seriesName, double x, double y);

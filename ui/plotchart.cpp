@@ -165,8 +165,11 @@ TPlotChart::TPlotChart(QWidget* parent) : QCustomPlot(parent) {
 
   // Automatic ranges follow the data at the drawing after it changed.
   connect(this, &QCustomPlot::beforeReplot, this, &TPlotChart::ApplyPendingRanges);
-  for (QCPAxis* axis : {xAxis, yAxis})
+  for (QCPAxis* axis : {xAxis, yAxis}) {
     connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, &TPlotChart::ViewChanged);
+    connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), axis,
+            [axis](const QCPRange& range) { axis->setNumberPrecision(TickLabelPrecision(range.lower, range.upper)); });
+  }
 
   FRubberBand = new QRubberBand(QRubberBand::Rectangle, this);
 }

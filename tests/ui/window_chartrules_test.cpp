@@ -83,6 +83,22 @@ TEST(FormatPointValue, EightDigitsThreeDecimalsAndThousands) {
   EXPECT_EQ(FormatPointValue(1.5e9, ',', '.'), "1,5E9");
 }
 
+TEST(TickLabelPrecision, SixDigitsUnlessNeighbouringTicksWouldPrintAlike) {
+  const struct {
+    double Lower, Upper;
+    int Digits;
+  } cases[] = {
+      {-10, 10, 6},                  // every range of ordinary zoom keeps the labels of before
+      {-360, 360, 6},
+      {1e-9, 3e-9, 6},               // small values, but a range as wide as they are
+      {0.976262, 0.976264, 8},       // a zoom by a million: 0.9762625 and 0.976263 differ
+      {1000, 1000.001, 9},
+      {1, 1 + 1e-15, 17},            // no more than a double holds
+      {5, 5, 6},                     // no range
+  };
+  for (const auto& c : cases) EXPECT_EQ(TickLabelPrecision(c.Lower, c.Upper), c.Digits) << c.Lower << ".." << c.Upper;
+}
+
 class ClickMessageTest : public TFormatSettingsTest {};
 
 TEST_F(ClickMessageTest, NamesTheSeriesAndThePoint) {
