@@ -15,7 +15,7 @@ root="$stage/usr"
 for file in bin/zephal bin/zephal-cli \
   share/applications/zephal.desktop share/mime/packages/zephal.xml \
   share/icons/hicolor/scalable/apps/zephal.svg \
-  share/zephal/default.grf share/zephal/TwoCurves.grf share/zephal/Circle.grf share/zephal/Rose.grf \
+  share/zephal/default.grf share/zephal/TwoCurves.grf share/zephal/Circle.grf share/zephal/Rose.grf share/zephal/Adaptive.grf \
   share/man/man1/zephal.1 share/man/man1/zephal-cli.1; do
   [ -s "$root/$file" ] || fail "missing $file"
 done
