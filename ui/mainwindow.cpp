@@ -7,30 +7,45 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 #include <new>
 
+#include "app/finders.h"
 #include "app/folders.h"
 #include "app/mainstate.h"
+#include "app/numtext.h"
 #include "dialogs/aboutbox.h"
 #include "dialogs/expressiondlg.h"
 #include "dialogs/notesdlg.h"
 #include "ui/chartoutput.h"
 #include "ui/chartrules.h"
+#include "ui/constantspanel.h"
+#include "ui/equalscales.h"
+#include "ui/finderpanel.h"
 #include "ui/plotchart.h"
 #include "ui/resampler.h"
+#include "ui/tracing.h"
 
 namespace {
 
@@ -58,8 +73,24 @@ void ShowPlainBox(QMessageBox& box) {
   box.exec();
 }
 
-}  // namespace
+constexpr const char* kEqualScalesKey = "View/EqualScales";
+constexpr const char* kNothingToTraceText = "Nothing to trace: no curve is drawn.";
 
+// The user's settings: $XDG_CONFIG_HOME/zephal/zephal.conf.
+QSettings UserSettings() { return QSettings(QStringLiteral("zephal"), QStringLiteral("zephal")); }
+
+constexpr const char* kRecentKey = "RecentCharts";
+
+// The one local chart file among the dragged things, or empty.
+QString DroppedChart(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().first();
+  if (!url.isLocalFile()) return {};
+  const QString path = url.toLocalFile();
+  return QFileInfo(path).suffix().compare(QLatin1String("grf"), Qt::CaseInsensitive) == 0 ? path : QString();
+}
+
+}  // namespace
 TForm1::TForm1(const QString& programFolder)
     : FProgramFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder),
       FFolders(&SystemFolders()) {
@@ -397,4 +428,249 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
     StaticText1Click();
   return QMainWindow::eventFilter(watched, event);
+}
+
+// The View menu and the views behind it: tracing, equal scales, the finder
+// table and the constants panel.
+
+void TForm1::CreateViewMenu() {
+  FViewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+  FViewMenu->setObjectName(QStringLiteral("View1"));
+  FTraceAction = FViewMenu->addAction(QStringLiteral("&Trace"));
+  FTraceAction->setObjectName(QStringLiteral("Trace1"));
+  FTraceAction->setCheckable(true);
+  FTraceAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  connect(FTraceAction, &QAction::toggled, this, &TForm1::Trace1Click);
+  FEqualScalesAction = FViewMenu->addAction(QStringLiteral("&Equal scales"));
+  FEqualScalesAction->setObjectName(QStringLiteral("EqualScales1"));
+  FEqualScalesAction->setCheckable(true);
+  connect(FEqualScalesAction, &QAction::toggled, this, &TForm1::EqualScales1Click);
+  FViewMenu->addSeparator();
+}
+
+void TForm1::CreateViews() {
+  Tracer = new TTracer(
+      *Chart1,
+      [this](int series) {
+        // The drawn points' T, from the same sampling that drew them.
+        std::vector<double> ts;
+        const TExpression* d = series == 0 ? FState->Definition1.get() : FState->Definition2.get();
+        if (!d || !Plotted(*d)) return ts;
+        try {
+          TCurveFunction curve(*d);
+          for (const TCurvePiece& piece : SampleAsDrawn(*FState, series, curve))
+            for (const TCurvePoint& p : piece) ts.push_back(p.T);
+        } catch (const std::exception&) {
+          ts.clear();  // the chart's own recompute reports the error
+        }
+        return ts;
+      },
+      [this](const QString& text) { StatusText1->setText(text); });
+  connect(Tracer, &TTracer::Stopped, this, [this] {
+    const QSignalBlocker block(FTraceAction);
+    FTraceAction->setChecked(false);
+  });
+
+  EqualScales = new TEqualScales(*Chart1);
+
+  FinderPanel = new TFinderPanel(
+      *Chart1,
+      [this](bool inView, std::vector<TFinderResult>& results) {
+        // The finders change nothing the views show: no refresh after them.
+        const bool refreshing = FAfterCommand;
+        FAfterCommand = true;
+        RunCommand([&] {
+          std::optional<TChartView> view;
+          if (inView)
+            view = TChartView{Chart1->xAxis->range().lower, Chart1->xAxis->range().upper,
+                              Chart1->yAxis->range().lower, Chart1->yAxis->range().upper};
+          results = AnalyzeCurves(*FState, view);
+        });
+        FAfterCommand = refreshing;
+      },
+      this);
+  addDockWidget(Qt::RightDockWidgetArea, FinderPanel);
+  FinderPanel->hide();
+  QAction* finder = FinderPanel->toggleViewAction();
+  finder->setObjectName(QStringLiteral("Finders1"));
+  finder->setText(QStringLiteral("&Roots, Extrema and Intersections"));
+  FViewMenu->addAction(finder);
+  connect(finder, &QAction::triggered, this, [this](bool shown) {
+    if (shown) FinderPanel->Run();
+  });
+
+  ConstantsPanel = new TConstantsPanel(
+      *FState,
+      [this](const std::function<void()>& change) {
+        FFindersWait = true;
+        RunCommand(change);
+        FFindersWait = false;
+      },
+      this);
+  addDockWidget(Qt::RightDockWidgetArea, ConstantsPanel);
+  ConstantsPanel->hide();
+  QAction* constants = ConstantsPanel->toggleViewAction();
+  constants->setObjectName(QStringLiteral("Constants1"));
+  constants->setText(QStringLiteral("&Constants"));
+  FViewMenu->addAction(constants);
+  // Shown at the width its rows need, so the chart keeps most of the window.
+  connect(constants, &QAction::triggered, this, [this](bool shown) {
+    if (shown) resizeDocks({ConstantsPanel}, {ConstantsPanel->sizeHint().width()}, Qt::Horizontal);
+  });
+
+  // Remembered from the last run; set here so the toggle applies it.
+  FEqualScalesAction->setChecked(UserSettings().value(QString::fromLatin1(kEqualScalesKey), false).toBool());
+}
+
+void TForm1::Trace1Click(bool on) {
+  if (!on) {
+    Tracer->Stop();
+    return;
+  }
+  if (Tracer->Start()) return;
+  const QSignalBlocker block(FTraceAction);
+  FTraceAction->setChecked(false);
+  StatusText1->setText(QString::fromUtf8(kNothingToTraceText));
+}
+
+void TForm1::EqualScales1Click(bool on) {
+  EqualScales->SetEnabled(on);
+  UserSettings().setValue(QString::fromLatin1(kEqualScalesKey), on);
+}
+
+void TForm1::AfterCommand() {
+  if (FAfterCommand || !Tracer) return;
+  FAfterCommand = true;
+  Tracer->PointsChanged();
+  ConstantsPanel->Refresh();
+  if (!FFindersWait && FinderPanel->isVisible()) FinderPanel->Run();
+  FAfterCommand = false;
+}
+
+// The files from outside: the chart named on the command line, Open recent,
+// a chart file dropped on the window, File > Export picture..., and the status
+// bar's note of where a picture went.
+
+void TForm1::OpenAtStart(const QString& chartFile) { FStartupChart = chartFile; }
+
+void TForm1::UseFolders(const TFolderSystem& folders) { FFolders = &folders; }
+
+void TForm1::OpenChart(const QString& fileName) {
+  RunCommand([this, fileName] {
+    BeginWait();
+    const std::string chart = fileName.toStdString();
+    FChosenChart = chart;
+    FState->LoadChart(chart);
+  });
+}
+
+QStringList TForm1::RecentCharts() const { return UserSettings().value(QLatin1String(kRecentKey)).toStringList(); }
+
+void TForm1::CreateRecentMenu(QMenu* file) {
+  FRecentMenu = file->addMenu(QStringLiteral("Open &recent"));
+  FRecentMenu->setObjectName(QStringLiteral("OpenRecent1"));
+  FRecentMenu->menuAction()->setObjectName(QStringLiteral("OpenRecent1"));
+  FillRecentMenu();
+}
+
+void TForm1::FillRecentMenu() {
+  FRecentMenu->clear();
+  const QStringList charts = RecentCharts();
+  for (int i = 0; i < charts.size(); ++i) {
+    // Access keys 1 to 9; an ampersand in a path is no access key.
+    QString caption = charts[i];
+    caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+    if (i < 9) caption = QStringLiteral("&%1 ").arg(i + 1) + caption;
+    QAction* action = FRecentMenu->addAction(caption);
+    action->setObjectName(QStringLiteral("RecentChart%1").arg(i + 1));
+    const QString chart = charts[i];
+    connect(action, &QAction::triggered, this, [this, chart] { OpenChart(chart); });
+  }
+  FRecentMenu->setEnabled(!charts.isEmpty());
+}
+
+void TForm1::RememberChosenChart() {
+  const std::string chosen = std::move(FChosenChart);
+  FChosenChart.clear();
+  if (chosen.empty() || !FState || FState->FileName != chosen) return;
+  const QString chart = QFileInfo(QString::fromStdString(chosen)).absoluteFilePath();
+  QStringList charts = RecentCharts();
+  charts.removeAll(chart);
+  charts.prepend(chart);
+  while (charts.size() > kRecentChartCount) charts.removeLast();
+  QSettings settings = UserSettings();
+  settings.setValue(QLatin1String(kRecentKey), charts);
+  FillRecentMenu();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedChart(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString chart = DroppedChart(event->mimeData());
+  if (chart.isEmpty()) return;
+  event->acceptProposedAction();
+  // The save prompt waits until the drag has ended: a box inside the drop
+  // would hold the program the file came from.
+  QTimer::singleShot(0, this, [this, chart] { OpenChart(chart); });
+}
+
+void TForm1::CreateStatusBar() {
+  statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+  StatusText1 = new QLabel(statusBar());
+  StatusText1->setObjectName(QStringLiteral("StatusText1"));
+  statusBar()->addWidget(StatusText1, 1);
+}
+
+void TForm1::ShowPictureSaved(const QString& path) {
+  StatusText1->setText(QString::fromStdString(FormatText(kPictureSavedMessage, path.toStdString())));
+}
+
+// File > Export picture...: the chart as the window shows it, at its size.
+void TForm1::ExportPicture1Click() {
+  RunCommand([this] {
+    QFileDialog dialog(this, QString::fromLatin1(kExportDialogTitle), QString(),
+                       QString::fromLatin1(kExportDialogFilter));
+    dialog.setObjectName(QStringLiteral("ExportDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Offered beside the chart, under its name.
+    const std::string& chart = State().FileName;
+    const QFileInfo chartFile(QString::fromStdString(chart));
+    const QString base = State().Unnamed() ? QStringLiteral("chart") : chartFile.completeBaseName();
+    dialog.setDirectory(State().Unnamed() ? QDir::currentPath() : chartFile.absolutePath());
+    dialog.selectFile(base + QStringLiteral(".png"));
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    // The type chosen in the list is the one a name without extension gets.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+      const int star = filter.indexOf(QLatin1String("*."));
+      if (star >= 0) dialog.setDefaultSuffix(filter.mid(star + 2, 3));
+    });
+    // The size, the chart's own unless the user asks for another, in a row below the file type.
+    auto* width = new QSpinBox(&dialog);
+    auto* height = new QSpinBox(&dialog);
+    width->setObjectName(QStringLiteral("ExportWidth1"));
+    height->setObjectName(QStringLiteral("ExportHeight1"));
+    for (QSpinBox* side : {width, height}) side->setRange(1, kMaxPictureSide);
+    width->setValue(Chart1->width());
+    height->setValue(Chart1->height());
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+      auto* row = new QHBoxLayout;
+      row->addWidget(width);
+      row->addWidget(new QLabel(QStringLiteral("x"), &dialog));
+      row->addWidget(height);
+      row->addStretch();
+      const int last = grid->rowCount();
+      auto* caption = new QLabel(QString::fromLatin1(kExportSizeCaption), &dialog);
+      caption->setBuddy(width);
+      grid->addWidget(caption, last, 0);
+      grid->addLayout(row, last, 1);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString fileName = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
+    BeginWait();
+    WriteChartFile(*Chart1, fileName, QSize(width->value(), height->value()));
+    ShowPictureSaved(fileName);
+  });
 }
