@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/mainstate.h"
 
 namespace {
 

@@ -5,6 +5,9 @@
 // write beside itself, so the user's data folder for Zephal takes that role.
 #include <string>
 
+// The chart a start-up loads from the program folder.
+inline constexpr const char* kStartupChartName = "default.grf";
+
 // The platform's side, behind an interface so that tests decide what is
 // writable and which variables are set.
 class TFolderSystem {

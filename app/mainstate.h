@@ -10,6 +10,7 @@
 #include "app/adaptiveplot.h"
 #include "app/chart.h"
 #include "app/expression.h"
+#include "app/folders.h"
 #include "app/memory.h"
 #include "app/userdialogs.h"
 #include "engine/component.h"
@@ -20,7 +21,6 @@ inline constexpr const char* kProgramTitle = "Zephal V1.3";
 inline constexpr const char* kNoFileName = "None";
 inline constexpr const char* kNewFileName = "New";
 inline constexpr const char* kCaptionSeparator = " - Current chart: ";
-inline constexpr const char* kStartupChartName = "default.grf";
 inline constexpr const char* kNotYetNamedMessage = "Not yet named, use 'Save as...' to assign a name ";
 
 // A point count whose points the machine cannot hold: refused before sampling,
