@@ -22,6 +22,7 @@
 #include "bench/benchmain.h"
 #include "bench/curves.h"
 #include "bench/inputs.h"
+#include "tests/app/pointbypoint.h"
 
 // Live and peak heap bytes of this process, for the allocation count.
 namespace {
@@ -200,20 +201,6 @@ struct TSampleParsers {
     Y.SetExpression(OurText(c.Text));
   }
 };
-
-// The sampling loop without blocks, as it was before them.
-void SamplePointByPoint(TExParser& xp, TExParser& yp, double minV, double maxV, int count, TChartSeries& series) {
-  const double range = maxV - minV;
-  const int last = count - 1;
-  for (int k = 0; k < count; ++k) {
-    const double t = k == 0 ? minV : k == last ? maxV : minV + (k * range) / last;
-    xp.SetT(t);
-    const double x = Coordinate(xp.Value());
-    yp.SetT(t);
-    const double y = Coordinate(yp.Value());
-    series.AddXY(x, y);
-  }
-}
 
 // Our points against native code, and the two samplings against each other to the bit.
 std::string CheckSampling(const TSampleCase& c, const TMemorySeries& series) {

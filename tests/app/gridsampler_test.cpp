@@ -11,6 +11,7 @@
 
 #include "app/memorychart.h"
 #include "engine/functions.h"
+#include "tests/app/pointbypoint.h"
 
 namespace {
 
@@ -19,20 +20,6 @@ struct TOutcome {
   std::string Error;  // "Class: message", empty without one
   Extended XT = 0, YT = 0;
 };
-
-// The loop as it is written without blocks.
-void PointByPoint(TExParser& xp, TExParser& yp, double minV, double maxV, int count, TChartSeries& series) {
-  const double range = maxV - minV;
-  const int last = count - 1;
-  for (int k = 0; k < count; ++k) {
-    const double t = k == 0 ? minV : k == last ? maxV : minV + (k * range) / last;
-    xp.SetT(t);
-    const double x = Coordinate(xp.Value());
-    yp.SetT(t);
-    const double y = Coordinate(yp.Value());
-    series.AddXY(x, y);
-  }
-}
 
 template <typename TSampler>
 TOutcome Sample(TSampler sampler, const std::string& xText, const std::string& yText, double minV, double maxV,
@@ -76,7 +63,7 @@ TEST(GridSampler, SamePointsAndSameErrorAsPointByPoint) {
       {"A+T", "2", -1, 1, 300, "texts that read other cells or none"},
   };
   for (const TCase& c : cases) {
-    const TOutcome want = Sample(PointByPoint, c.X, c.Y, c.MinV, c.MaxV, c.Count);
+    const TOutcome want = Sample(SamplePointByPoint, c.X, c.Y, c.MinV, c.MaxV, c.Count);
     // On the calling thread only, and with workers taking shares of the blocks.
     for (int threads : {1, 3}) {
       SCOPED_TRACE(std::to_string(threads) + " threads: " + c.Why);
