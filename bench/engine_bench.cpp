@@ -276,6 +276,19 @@ const std::vector<TFunctionCase>& FunctionCases() {
   return cases;
 }
 
+// The timed loop of a text in X and Y: the inputs in turn, one value each.
+template <typename TInputs>
+void TimeTwoVariables(benchmark::State& state, TExParser& parser, const TInputs& x, const TInputs& y) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::size_t k = i++ & kInputMask;
+    parser.SetX(x[k]);
+    parser.SetY(y[k]);
+    Extended v = parser.Value();
+    benchmark::DoNotOptimize(v);
+  }
+}
+
 void BM_FunctionEngine(benchmark::State& state, const TFunctionCase& c) {
   TExParser parser(nullptr);
   parser.SetExpression(std::string(c.Name) + (c.Arguments == 1 ? "(X)" : "(X,Y)"));
@@ -296,14 +309,7 @@ void BM_FunctionEngine(benchmark::State& state, const TFunctionCase& c) {
       return;
     }
   }
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const std::size_t k = i++ & kInputMask;
-    parser.SetX(in[k]);
-    parser.SetY(inY[k]);
-    Extended v = parser.Value();
-    benchmark::DoNotOptimize(v);
-  }
+  TimeTwoVariables(state, parser, in, inY);
 }
 
 void BM_FunctionNative(benchmark::State& state, const TFunctionCase& c) {
@@ -364,14 +370,7 @@ void BM_Before(benchmark::State& state, const TBeforeCase& c, bool before) {
       return;
     }
   }
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const std::size_t k = i++ & kInputMask;
-    parser.SetX(in[k]);
-    parser.SetY(n[k]);
-    Extended v = parser.Value();
-    benchmark::DoNotOptimize(v);
-  }
+  TimeTwoVariables(state, parser, in, n);
 }
 
 const bool kRegistered = [] {
